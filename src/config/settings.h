@@ -1,0 +1,58 @@
+#pragma once
+// Settings from an INI file. Nothing is ever written back.
+//
+// Where the file is found: --config FILE, else $BTSEEKER_CONFIG, else
+// $XDG_CONFIG_HOME/btseeker/btseeker.ini (~/.config when XDG_CONFIG_HOME is unset).
+// A missing file means the defaults.
+
+#include <string>
+#include <vector>
+
+namespace btseeker::config {
+
+struct Settings {
+    // [hosts]: host or host:port
+    std::string makerHost;
+    std::string tvHost;
+    std::string vodHost;
+    std::string vodFallbackHost;
+    std::string addressHost;
+    // [play]
+    std::string addressPassPhrase;
+    std::string engineGuid;
+    // [pages]
+    std::string makerHomePage;
+    std::string thunderDownloadPage;
+    std::string thunderPlayerDownloadPage;
+    // [net]
+    long connectTimeoutSeconds = 10;
+    long requestTimeoutSeconds = 30;
+    long long maxBodyBytes = 64LL * 1024 * 1024;
+    // [tools]
+    std::string magnetHandlerPrefix;
+    std::string playerCommand;
+};
+
+// One problem found while reading the file, with its 1-based line number
+// (0 for a problem with the file as a whole).
+struct SettingsProblem {
+    int line = 0;
+    std::string message;
+};
+
+struct LoadedSettings {
+    Settings settings;
+    std::string path;  // the file read, empty when none was found
+    std::vector<SettingsProblem> problems;
+};
+
+// Parses INI text; unknown keys and malformed lines are reported, not fatal.
+LoadedSettings parseSettings(const std::string &iniText);
+
+// The path to read: explicitPath when not empty, else the environment's choice.
+std::string settingsPath(const std::string &explicitPath);
+
+// Reads the file chosen by settingsPath; a missing file gives the defaults.
+LoadedSettings loadSettings(const std::string &explicitPath = {});
+
+}  // namespace btseeker::config

@@ -1,0 +1,51 @@
+#pragma once
+// One blocking HTTP or HTTPS exchange over libcurl: default header block, user
+// agent rule, optional cookies in and out, raw response headers, redirects,
+// proxy. The empty body is the only sign of failure.
+
+#include <atomic>
+#include <string>
+
+namespace btseeker::net {
+
+enum Method { Get = 0, Post = 1, Head = 2 };
+
+// Optional arguments of httpFetch. Pointer members are caller variables that the
+// call reads and rewrites; a null pointer means the argument is omitted.
+struct FetchOptions {
+    int method = Get;                        // any value outside 0..2 sends a GET
+    std::string postText;                    // body text when postBytes is empty
+    std::string *sendCookies = nullptr;      // in/out: "a=1; b=2"; rewritten by the merge
+    std::string *receivedCookies = nullptr;  // out: cookies the response set
+    std::string *extraHeaders = nullptr;     // in/out: extra lines; on return the block sent
+    std::string *responseHeaders = nullptr;  // out: raw response header block
+    bool noRedirect = false;
+    std::string *postBytes = nullptr;        // in/out: body bytes; filled from postText
+    std::string proxy;                       // "host:port"; empty: direct connection
+    const std::atomic<bool> *cancel = nullptr;  // set to true to end the exchange early
+};
+
+// Time-outs and the body cap apply to every call; past them the call fails
+// (empty body) instead of hanging or growing without bound.
+struct FetchLimits {
+    long connectTimeoutSeconds = 10;
+    long requestTimeoutSeconds = 30;
+    long long maxBodyBytes = 64LL * 1024 * 1024;
+};
+
+void setFetchLimits(const FetchLimits &limits);
+FetchLimits fetchLimits();
+
+std::string httpFetch(const std::string &url, const FetchOptions &options = {});
+
+// URL splitting used by httpFetch.
+std::string urlHost(const std::string &url, bool keepPort = false);
+int urlPort(const std::string &url);
+std::string urlPath(const std::string &url);
+
+// Text between two markers ("#引号" in a marker stands for a double quote);
+// empty when either marker is missing.
+std::string textBetween(const std::string &text, const std::string &leftMarker,
+                        const std::string &rightMarker, int start = 1, bool ignoreCase = false);
+
+}  // namespace btseeker::net

@@ -1,0 +1,36 @@
+#pragma once
+// The four source scrapers. Each reads one fetched page (UTF-8, as received),
+// adds its hits through the callback and records the source's outcome digits.
+
+#include "search/result_store.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace btseeker::search {
+
+// Outcome texts of one page fetch, digits of the sources in source order.
+struct SourceOutcomes {
+    std::string failedSources;  // page without the source's marker
+    std::string emptySources;   // marker but no hit
+    std::string statusSuffix;   // same digits as emptySources
+    int totalResults = 0;       // source 1 sets it, source 2 adds to it
+};
+
+// Receives one finished result; returns false to stop the page (cancelled search).
+using AddResult = std::function<bool(SearchResult &&)>;
+
+// At most this many hits are taken from one page.
+inline constexpr int kMaxHitsPerPage = 51;
+
+void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResult &add);
+void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResult &add);
+void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResult &add);
+void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResult &add);
+
+// Dispatch by source number 1..4; any other number does nothing.
+void parseSourcePage(int source, std::string_view page, SourceOutcomes &outcomes,
+                     const AddResult &add);
+
+}  // namespace btseeker::search
