@@ -1,0 +1,25 @@
+#pragma once
+// The source host list the maker's server publishes: host names separated by "*".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/search_driver.h"
+
+namespace btseeker::search {
+
+// The pieces between consecutive "*" characters, in order (empty pieces included, so
+// the positions stay those of the sources). Text before the first and after the last
+// "*" is ignored; no "*" or a single one gives no host.
+std::vector<std::string> parseHostList(std::string_view text);
+
+// Address of the host list on the maker's host ("host" or "host:port").
+std::string hostListUrl(const std::string &makerHost);
+
+// GETs the host list from the maker's host and parses it; no host when makerHost is
+// empty or the request fails.
+std::vector<std::string> fetchSourceHosts(const std::string &makerHost,
+                                          const FetchFunction &fetch = defaultFetchFunction());
+
+}  // namespace btseeker::search

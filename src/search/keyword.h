@@ -1,0 +1,16 @@
+#pragma once
+// The keyword as the search sites receive it in their addresses.
+
+#include <string>
+#include <string_view>
+
+namespace btseeker::search {
+
+// The GBK keyword converted to UTF-8, every byte written as "%" + two upper-case hex
+// digits (letters and digits included). Not trimmed; empty text gives empty text.
+std::string encodeKeyword(std::string_view keywordGbk);
+
+// The encoded self-test keyword: a search for it queries no source.
+const std::string &selfTestKeyword();
+
+}  // namespace btseeker::search

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers shared by the four scrapers: bounded searches over a UTF-8 page,
+// the GBK forms of cut pieces and the common parts of a details text.
+//
+// A position of -1 (or anything below 1) means "not found". A search that
+// starts from such a position finds nothing either, so a hit whose delimiter
+// is missing ends up with empty pieces instead of text cut from elsewhere.
+
+#include <string>
+#include <string_view>
+
+namespace btseeker::search::scrape {
+
+// The UTF-8 form a marker written in GBK takes in a page.
+std::string pageMarker(std::string_view utf8Literal);
+
+// GBK text of a literal (converted once by the caller into a static).
+std::string gbkText(std::string_view utf8Literal);
+
+// Position of sought at or after from; -1 when from is below 1 or nothing is found.
+int findFrom(std::string_view page, std::string_view sought, int from, bool ignoreCase);
+
+// Last occurrence lying entirely before position before; -1 when none.
+int findBefore(std::string_view page, std::string_view sought, int before, bool ignoreCase);
+
+// Bytes start .. end-1 of the page; empty unless both positions were found and
+// end lies after start.
+std::string_view cut(std::string_view page, int start, int end);
+
+// A cut piece converted from UTF-8 to GBK (ASCII passes unchanged).
+std::string toGbk(std::string_view utf8Piece);
+
+// Every occurrence of old removed (or replaced), scanning bytes left to right.
+std::string replaceAll(std::string_view text, std::string_view old,
+                       std::string_view replacement = {}, bool caseSensitive = true);
+
+// The fixed head of every details text: file name, download link and hint line.
+std::string detailsHead(std::string_view title, std::string_view link);
+
+// "\r\n\r\n" + label + value; label is a GBK text ending in a full-width colon.
+void appendField(std::string &details, std::string_view label, std::string_view value);
+
+// "\r\n\r\n文件分类：" + the source digit.
+void appendSourceLine(std::string &details, int source);
+
+// The title used in place of an empty one, with its icon kind chosen by the caller.
+std::string titleOrPlaceholder(std::string title);
+
+// "magnet:?xt=urn:btih:" as it appears on the pages and in stored links.
+inline constexpr std::string_view kMagnetPrefix = "magnet:?xt=urn:btih:";
+
+}  // namespace btseeker::search::scrape

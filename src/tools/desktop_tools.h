@@ -1,0 +1,45 @@
+#pragma once
+// The outside download manager and player on a freedesktop system.
+//
+// The download manager counts as installed when the desktop has a handler for
+// magnet links (xdg-mime query default x-scheme-handler/magnet) whose desktop
+// file name begins with the configured prefix; links reach it through xdg-open.
+// The player counts as installed when its command is found on PATH; it is started
+// with the link as its only argument. No shell is involved anywhere.
+
+#include "config/settings.h"
+
+#include <chrono>
+#include <string>
+
+namespace btseeker::tools {
+
+struct ToolCommands {
+    std::string xdgMime = "xdg-mime";
+    std::string xdgOpen = "xdg-open";
+    std::string magnetHandlerPrefix;  // empty: any magnet handler counts
+    std::string playerCommand;        // program name on PATH, or a path holding "/"
+    std::string searchPath;           // for playerCommand; empty: this process's PATH
+    std::chrono::milliseconds queryTimeout{5000};
+};
+
+ToolCommands toolCommandsFrom(const config::Settings &settings);
+
+// The desktop file of the magnet-link handler ("" when none or on any failure),
+// surrounding white space removed.
+std::string magnetHandler(const ToolCommands &commands);
+
+bool isThunderInstalled(const ToolCommands &commands);
+bool isPlayerInstalled(const ToolCommands &commands);
+
+// Hand-offs of a result's link (GBK application text; passed on as UTF-8). Only
+// links beginning with "magnet:" (any case) are handed over. True when the
+// program was started; what it does with the link is not watched.
+bool openWithMagnetHandler(const ToolCommands &commands, const std::string &link);
+bool startPlayerWith(const ToolCommands &commands, const std::string &link);
+
+// Opens an http:// or https:// address (a settings value or a download address)
+// in the default browser through xdg-open. True when xdg-open was started.
+bool openInBrowser(const ToolCommands &commands, const std::string &address);
+
+}  // namespace btseeker::tools
