@@ -18,7 +18,19 @@ bool equalAt(std::string_view text, size_t at, std::string_view sought, bool ign
         return false;
     if (!ignoreCase)
         return std::memcmp(text.data() + at, sought.data(), sought.size()) == 0;
+    // The trail byte of a two-byte GBK character is never case-folded; in UTF-8 every
+    // byte of a multi-byte character is 0x80 or above, so this holds for page text too.
     for (size_t i = 0; i < sought.size(); ++i) {
+        if (static_cast<unsigned char>(sought[i]) >= 0x80) {
+            if (text[at + i] != sought[i])
+                return false;
+            if (i + 1 < sought.size()) {
+                ++i;
+                if (text[at + i] != sought[i])
+                    return false;
+            }
+            continue;
+        }
         if (asciiLower(text[at + i]) != asciiLower(sought[i]))
             return false;
     }

@@ -17,4 +17,14 @@ const std::string &selfTestKeyword()
     return keyword;
 }
 
+bool isSelfTestKeyword(std::string_view searchKeyword)
+{
+    static const std::string typed = [] {
+        std::string text = selfTestKeyword();
+        text.replace(text.find('.'), 1, "%2E");
+        return text;
+    }();
+    return searchKeyword == selfTestKeyword() || searchKeyword == typed;
+}
+
 }  // namespace btseeker::search

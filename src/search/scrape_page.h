@@ -27,6 +27,11 @@ int findBefore(std::string_view page, std::string_view sought, int before, bool 
 // end lies after start.
 std::string_view cut(std::string_view page, int start, int end);
 
+// The text of the first element after label, searched from cursor: from the
+// ">" that follows the label up to the next "<" (letter case ignored). Moves
+// cursor to that "<"; leaves it alone and gives empty text when a delimiter is missing.
+std::string_view elementTextAfter(std::string_view page, std::string_view label, int &cursor);
+
 // A cut piece converted from UTF-8 to GBK (ASCII passes unchanged).
 std::string toGbk(std::string_view utf8Piece);
 

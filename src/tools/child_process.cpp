@@ -1,10 +1,10 @@
 #include "tools/child_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -102,16 +102,35 @@ pid_t spawn(const std::vector<std::string> &argv, const FileActions &actions,
     return pid;
 }
 
-int waitRetrying(pid_t pid, int options)
+// The exit code once the child has ended (-1 when it did not exit normally or
+// cannot be waited for); nothing while it runs, unless blocking.
+std::optional<int> reapChild(pid_t pid, bool block)
 {
     int status = 0;
     pid_t got;
     do {
-        got = ::waitpid(pid, &status, options);
+        got = ::waitpid(pid, &status, block ? 0 : WNOHANG);
     } while (got < 0 && errno == EINTR);
-    if (got <= 0)
-        return got < 0 ? -2 : -3;  // -2: error, -3: still running
+    if (got == 0)
+        return std::nullopt;
+    if (got < 0)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One read into output (kept within maxBytes; the rest is discarded so the
+// writer never blocks). False once the pipe is closed.
+bool readSome(int fd, std::string &output, size_t maxBytes)
+{
+    char buffer[4096];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0)
+        return errno == EINTR;
+    if (got == 0)
+        return false;
+    const size_t room = maxBytes - std::min(maxBytes, output.size());
+    output.append(buffer, std::min(room, static_cast<size_t>(got)));
+    return true;
 }
 
 void killGroup(pid_t pid)
@@ -155,42 +174,37 @@ std::optional<CapturedRun> runAndCapture(const std::vector<std::string> &argv,
         return left.count() > 0 ? static_cast<int>(left.count()) : 0;
     };
 
+    // A child may leave a background process holding the pipe open, so the end
+    // of the program, not the end of the output, finishes the run.
     CapturedRun run;
-    bool endOfOutput = false;
-    while (!endOfOutput) {
-        const int wait = msLeft();
-        if (wait == 0)
+    bool outputOpen = true;
+    std::optional<int> exitStatus;
+    while (!exitStatus) {
+        const int left = msLeft();
+        if (left == 0)
             break;
-        pollfd readable{readEnd.get(), POLLIN, 0};
-        const int ready = ::poll(&readable, 1, wait);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        char buffer[4096];
-        const ssize_t got = ::read(readEnd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            endOfOutput = true;
-            break;
+        if (outputOpen) {
+            pollfd readable{readEnd.get(), POLLIN, 0};
+            const int ready = ::poll(&readable, 1, std::min(left, 50));
+            if (ready > 0)
+                outputOpen = readSome(readEnd.get(), run.output, maxOutputBytes);
+            else if (ready < 0 && errno != EINTR)
+                outputOpen = false;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        const size_t room = maxOutputBytes - std::min(maxOutputBytes, run.output.size());
-        run.output.append(buffer, std::min(room, static_cast<size_t>(got)));
+        exitStatus = reapChild(pid, false);
     }
-
-    // The output may end before the program does; give it the rest of the time.
-    int status = -3;
-    while (endOfOutput && (status = waitRetrying(pid, WNOHANG)) == -3 && msLeft() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (status == -3) {
+    if (!exitStatus) {
         killGroup(pid);
-        waitRetrying(pid, 0);
+        reapChild(pid, true);
         return std::nullopt;
     }
-    if (status == -2)
-        return std::nullopt;
-    run.exitStatus = status;
+    // What the program wrote just before it ended.
+    pollfd readable{readEnd.get(), POLLIN, 0};
+    while (outputOpen && msLeft() > 0 && ::poll(&readable, 1, 0) > 0)
+        outputOpen = readSome(readEnd.get(), run.output, maxOutputBytes);
+    run.exitStatus = *exitStatus;
     return run;
 }
 
@@ -206,7 +220,7 @@ bool startDetached(const std::vector<std::string> &argv)
     if (pid < 0)
         return false;
     try {
-        std::thread([pid] { waitRetrying(pid, 0); }).detach();
+        std::thread([pid] { reapChild(pid, true); }).detach();
     } catch (...) {
         // No thread for the reaper: the child still runs; it stays a zombie
         // after it ends until this process exits.

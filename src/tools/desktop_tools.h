@@ -38,8 +38,9 @@ bool isPlayerInstalled(const ToolCommands &commands);
 bool openWithMagnetHandler(const ToolCommands &commands, const std::string &link);
 bool startPlayerWith(const ToolCommands &commands, const std::string &link);
 
-// Opens an http:// or https:// address (a settings value or a download address)
-// in the default browser through xdg-open. True when xdg-open was started.
+// Opens an http:// or https:// address (GBK text, passed on as UTF-8; a settings
+// value or a download address) in the default browser through xdg-open. Other
+// addresses are refused. True when xdg-open was started.
 bool openInBrowser(const ToolCommands &commands, const std::string &address);
 
 }  // namespace btseeker::tools

@@ -46,6 +46,9 @@ TEST(TextFind, GbkSteppingSkipsTrailBytes)
     const std::string page = "\xE4\xB8\xAD>";
     EXPECT_EQ(findInPage(page, ">"), 4);
     EXPECT_EQ(find("\xD5\x5C\x5C", "\x5C"), 3);
+    // Ignoring case never folds a trail byte: 0xB0 0x41 and 0xB0 0x61 are two characters.
+    EXPECT_EQ(find("\xB0\x61", "\xB0\x41", 1, {true, Stepping::Gbk}), -1);
+    EXPECT_EQ(find("x\xB0\x41Y", "\xB0\x41y", 1, {true, Stepping::Gbk}), 2);
 }
 
 TEST(TextFind, Backwards)

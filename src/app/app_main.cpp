@@ -1,0 +1,73 @@
+#include "app/app_main.h"
+
+#include "app/main_window.h"
+#include "app/relaunch.h"
+#include "app/roster_look.h"
+#include "app/search_page_binding.h"
+#include "config/settings.h"
+#include "net/http_fetch.h"
+
+#include <QApplication>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace btseeker::app {
+
+long long millisecondsSinceProcessStart()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Field 22 (start time in clock ticks since boot) follows the ")" that ends field 2.
+    const auto close = content.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(content.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks))
+        return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const long long nowMs = now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+    return nowMs - static_cast<long long>(startTicks * 1000ULL / ticksPerSecond);
+}
+
+int runDesktopApplication(int &argc, char **argv, const std::vector<std::string> &arguments)
+{
+    const config::LoadedSettings loaded = config::loadSettings(configPathArgument(arguments));
+    for (const config::SettingsProblem &problem : loaded.problems)
+        std::fprintf(stderr, "btseeker: %s:%d: %s\n", loaded.path.c_str(), problem.line,
+                     problem.message.c_str());
+    const config::Settings &settings = loaded.settings;
+    net::setFetchLimits({settings.connectTimeoutSeconds, settings.requestTimeoutSeconds,
+                         settings.maxBodyBytes});
+
+    QApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    installFontSubstitutions();
+    application.setFont(defaultGuiFont());
+
+    MainWindow window(settings);
+    bindSearchPage(window);
+    QObject::connect(&window, &MainWindow::processEndRequested, &application,
+                     &QCoreApplication::quit);
+    if (std::getenv("BTSEEKER_STARTUP_TIMING")) {
+        QObject::connect(&window, &MainWindow::mainWindowShown, &window, [] {
+            std::fprintf(stderr, "btseeker: main window shown %lld ms after process start\n",
+                         millisecondsSinceProcessStart());
+        });
+    }
+    window.showWithFade();
+    return application.exec();
+}
+
+}  // namespace btseeker::app

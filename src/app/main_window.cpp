@@ -1,0 +1,247 @@
+#include "app/main_window.h"
+
+#include "app/companion_windows.h"
+#include "app/flat_button.h"
+#include "app/product.h"
+#include "app/roster_look.h"
+#include "app/window_fade.h"
+#include "app/window_layout.h"
+#include "app/worker.h"
+#include "search/host_list.h"
+#include "web/play_channels.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <utility>
+
+using namespace btseeker;
+
+namespace {
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+
+const QColor selectedText = app::rgb(0xECECEC);
+const QColor selectedFace = app::rgb(0x808080);
+const QColor normalText = app::rgb(0xC0C0C0);
+const QColor normalFace = app::rgb(0x606060);
+
+}  // namespace
+
+MainWindow::MainWindow(config::Settings settings, QWidget *parent)
+    : QWidget(parent), m_settings(std::move(settings)), m_engineState([] { return 0; })
+{
+    app::installFontSubstitutions();
+    buildRoster();
+    buildMenus();
+
+    播放控件窗口 = new PlayerControlWindow(this);
+    播放列表窗口 = new PlayListWindow(this);
+    播放暂停窗口 = new PlayPauseWindow(this);
+    打开媒体窗口 = new OpenMediaWindow(this);
+
+    bindFrame();
+    onMainWindowCreated();
+}
+
+MainWindow::~MainWindow() = default;
+
+const QString &MainWindow::blankBrowserAddress()
+{
+    static const QString address = QStringLiteral("http://255.255.255.0");
+    return address;
+}
+
+bool MainWindow::webPlayActive() const
+{
+    return !webPlayAddress.contains(QStringLiteral("255.255.255.0"));
+}
+
+QString MainWindow::titlePrefix() const
+{
+    return fromUtf8(app::productName) + QStringLiteral("v") + fromUtf8(app::productVersion);
+}
+
+void MainWindow::showStatus(const QString &status)
+{
+    setWindowTitle(titlePrefix() + QStringLiteral(" --- ") + status);
+    标题标签->setText(status);
+}
+
+QIcon MainWindow::resultIcon(int kind)
+{
+    if (kind < 0 || kind > 5)
+        kind = 1;
+    return QIcon(QStringLiteral(":/assets/icon_%1.png").arg(kind));
+}
+
+void MainWindow::setEngineStateProvider(std::function<int()> provider)
+{
+    m_engineState = provider ? std::move(provider) : [] { return 0; };
+}
+
+OpenAddressWindow *MainWindow::openAddressWindow()
+{
+    if (!m_openAddressWindow)
+        m_openAddressWindow = new OpenAddressWindow(this);
+    return m_openAddressWindow;
+}
+
+void MainWindow::onMainWindowCreated()
+{
+    setAcceptDrops(true);
+    // 宋体 11 points, blue; the text sits centred, which is where the lowered baseline
+    // of the original box puts it.
+    QFont boxFont(QStringLiteral("宋体"));
+    boxFont.setPointSize(11);
+    搜索框->setFont(boxFont);
+    setWindowTitle(titlePrefix());
+    webPlayAddress = blankBrowserAddress();
+    loadSourceHosts();
+    showSearchPage();
+    搜索框->setFocus();
+}
+
+void MainWindow::loadSourceHosts()
+{
+    const std::string makerHost = m_settings.makerHost;
+    app::runOnWorker(
+        this, [makerHost] { return search::fetchSourceHosts(makerHost); },
+        [this](std::vector<std::string> hosts) {
+            m_sourceHosts = std::move(hosts);
+            m_sourceHostsReady = true;
+            emit sourceHostsLoaded();
+        });
+}
+
+void MainWindow::loadPlayChannels()
+{
+    const std::string makerHost = m_settings.makerHost;
+    app::runOnWorker(
+        this, [makerHost] { return web::fetchPlayChannels(makerHost); },
+        [this](std::vector<std::string> channels) {
+            m_playChannels = std::move(channels);
+            emit playChannelsLoaded();
+        });
+}
+
+void MainWindow::showWithFade()
+{
+    app::fadeInWindow(this, nullptr, 15);
+    activateWindow();
+    QTimer::singleShot(0, this, &MainWindow::mainWindowShown);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstActivationDone && !event->spontaneous()) {
+        m_firstActivationDone = true;
+        QTimer::singleShot(0, this, &MainWindow::runFirstActivation);
+    }
+}
+
+void MainWindow::runFirstActivation()
+{
+    app::SearchPageGeometry current;
+    current.window = size();
+    current.tab = 高级选择夹1->geometry();
+    current.list = 超级列表框1->geometry();
+    current.welcome = 欢迎标签->geometry();
+    current.searchBox = 搜索框->geometry();
+    current.searchButton = 搜索按钮->geometry();
+    current.logo = 欢迎LOGO图片框->geometry();
+    current.infoLabel = 信息标签->geometry();
+    current.siteLabel = 官网透明标签->geometry();
+    current.playLabel = 播放标签->geometry();
+    const app::FirstActivationLayout layout = app::firstActivationLayout(current);
+    高级选择夹1->setGeometry(layout.tab);
+    超级列表框1->setGeometry(layout.list);
+    欢迎标签->setGeometry(layout.welcome);
+    搜索框->setGeometry(layout.searchBox);
+    搜索按钮->setGeometry(layout.searchButton);
+    欢迎LOGO图片框->setGeometry(layout.logo);
+    透明标签1->move(layout.transparentLabel);
+    信息标签->setGeometry(layout.infoLabel);
+    官网透明标签->setGeometry(layout.siteLabel);
+    播放标签->setGeometry(layout.playLabel);
+    播放遮挡标签->setGeometry(layout.playOverlay);
+
+    placeOwnedWindows(true);
+    打开媒体窗口->raise();
+
+    tvMakerPageAddress = QStringLiteral("http://%1/tv/index.html")
+                             .arg(QString::fromStdString(m_settings.makerHost));
+    tvPlayerPageAddress = QStringLiteral("http://%1/tv/player.htm")
+                              .arg(QString::fromStdString(m_settings.tvHost));
+    loadPlayChannels();
+    webPlayAddress = blankBrowserAddress();
+    emit firstActivationFinished();
+}
+
+void MainWindow::placeOwnedWindows(bool firstActivation)
+{
+    app::CompanionGeometry current{播放暂停窗口->geometry(), 播放列表窗口->geometry(),
+                                   打开媒体窗口->geometry(), 播放控件窗口->geometry()};
+    const QRect main = geometry();
+    const app::CompanionGeometry placed =
+        firstActivation
+            ? app::companionsAtFirstActivation(main, 高级选择夹1->y(), 播放标签->geometry(), current)
+            : app::companionsAfterMove(main, 高级选择夹1->y(), 播放标签->geometry(), current);
+    播放暂停窗口->setGeometry(placed.playPause);
+    播放列表窗口->setGeometry(placed.playList);
+    打开媒体窗口->setGeometry(placed.openMedia);
+    播放控件窗口->setGeometry(placed.control);
+}
+
+void MainWindow::selectPageButton(FlatButton *selected)
+{
+    for (FlatButton *button : {搜索标签按钮, 播放标签按钮, 直播标签按钮, 影音标签按钮}) {
+        if (button == selected)
+            button->setColours(selectedText, selectedFace);
+        else
+            button->setColours(normalText, normalFace);
+    }
+}
+
+void MainWindow::showSearchPage()
+{
+    播放列表窗口->hide();
+    播放控件窗口->hide();
+    播放暂停窗口->hide();
+    高级选择夹1->setCurrentIndex(webPlayActive() ? WebPlayPage : SearchPage);
+    selectPageButton(搜索标签按钮);
+}
+
+void MainWindow::showPlayerPage()
+{
+    播放列表窗口->hide();
+    播放控件窗口->hide();
+    播放暂停窗口->setVisible(m_engineState() == 3);
+    高级选择夹1->setCurrentIndex(PlayerPage);
+    selectPageButton(播放标签按钮);
+}
+
+void MainWindow::showTvPage()
+{
+    播放列表窗口->hide();
+    播放控件窗口->hide();
+    播放暂停窗口->hide();
+    高级选择夹1->setCurrentIndex(TvPage);
+    selectPageButton(直播标签按钮);
+}
+
+void MainWindow::showVideoPage()
+{
+    播放列表窗口->hide();
+    播放控件窗口->hide();
+    播放暂停窗口->hide();
+    高级选择夹1->setCurrentIndex(VideoPage);
+    selectPageButton(影音标签按钮);
+}

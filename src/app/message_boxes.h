@@ -1,0 +1,36 @@
+#pragma once
+// Every message box of the application goes through here, so that tests can
+// record a box and answer it instead of showing it.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct MessageBoxRequest {
+    QWidget *owner = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption;
+    QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+};
+
+class MessageBoxes {
+public:
+    // Returns the button the user pressed (or the hook's answer).
+    using Hook = std::function<QMessageBox::StandardButton(const MessageBoxRequest &)>;
+
+    // Shows a modal box with plain text and waits for the answer.
+    static QMessageBox::StandardButton ask(const MessageBoxRequest &request);
+
+    // Convenience forms.
+    static void error(QWidget *owner, const QString &caption, const QString &text);
+    static void information(QWidget *owner, const QString &caption, const QString &text);
+    static bool question(QWidget *owner, const QString &caption, const QString &text,
+                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton yes);
+
+    // A hook replaces the box entirely; an empty hook restores real boxes.
+    static void setHook(Hook hook);
+};

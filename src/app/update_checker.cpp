@@ -1,0 +1,97 @@
+#include "app/update_checker.h"
+
+#include "app/handoff_browser.h"
+#include "app/main_window.h"
+#include "app/message_boxes.h"
+#include "app/product.h"
+#include "app/search_page_text.h"
+#include "net/charset.h"
+#include "net/http_fetch.h"
+#include "net/text.h"
+#include "web/maker_site.h"
+#include "web/update_check.h"
+
+#include <QAction>
+
+using btseeker::app::fromGbk;
+using btseeker::app::fromGbkLines;
+namespace web = btseeker::web;
+
+namespace {
+
+// web::fetchVersionInfo with a cancel flag, so that quitting never waits for a slow
+// maker host.
+std::string fetchVersionInfo(const std::string &makerHost, const std::atomic<bool> &cancel)
+{
+    const std::string address = web::makerFileAddress(makerHost, "bbxx.txt");
+    if (address.empty())
+        return {};
+    btseeker::net::FetchOptions options;
+    options.cancel = &cancel;
+    std::string body = btseeker::text::cutAtNul(btseeker::net::httpFetch(address, options));
+    return web::isVersionInfo(body) ? body : std::string();
+}
+
+}  // namespace
+
+UpdateChecker::UpdateChecker(MainWindow &window) : QObject(&window), m_window(window)
+{
+    connect(&m_window, &MainWindow::mainWindowShown, this, &UpdateChecker::startAutomaticCheck);
+    connect(m_window.actionCheckUpdate, &QAction::triggered, this, &UpdateChecker::checkManually);
+    connect(m_window.actionSoftwareUpdate, &QAction::triggered, this,
+            &UpdateChecker::checkManually);
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    m_cancel = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void UpdateChecker::startAutomaticCheck()
+{
+    if (m_worker.joinable())
+        return;
+    m_worker = std::thread([this, host = m_window.settings().makerHost] {
+        std::string text = fetchVersionInfo(host, m_cancel);
+        // Posted to this object: dropped if it is gone by then (the destructor joins
+        // this thread before the object goes away, so `this` is still valid here).
+        QMetaObject::invokeMethod(
+            this, [this, text = std::move(text)] { versionInfoArrived(text); },
+            Qt::QueuedConnection);
+    });
+}
+
+void UpdateChecker::versionInfoArrived(const std::string &text)
+{
+    if (!text.empty())
+        m_versionInfo = text;
+    checkForUpdate(false);
+    emit automaticCheckFinished();
+}
+
+void UpdateChecker::checkManually() { checkForUpdate(true); }
+
+void UpdateChecker::checkForUpdate(bool manualCheck)
+{
+    static const std::string productName = btseeker::charset::gbk(btseeker::app::productName);
+    const web::UpdateDecision decision =
+        web::checkForUpdate(m_versionInfo, productName, btseeker::app::productVersion,
+                            m_window.settings().makerHomePage, manualCheck);
+    switch (decision.outcome) {
+    case web::UpdateOutcome::UpdateAvailable:
+        if (MessageBoxes::ask({&m_window, QMessageBox::Information, fromGbk(decision.caption),
+                               fromGbkLines(decision.text), QMessageBox::Yes | QMessageBox::No}) ==
+            QMessageBox::Yes) {
+            for (const std::string &page : decision.pagesOnYes)
+                btseeker::app::openWebPage(page);
+        }
+        break;
+    case web::UpdateOutcome::UpToDate:
+        MessageBoxes::information(&m_window, fromGbk(decision.caption), fromGbk(decision.text));
+        break;
+    case web::UpdateOutcome::Nothing:
+        break;
+    }
+}

@@ -1,0 +1,146 @@
+// btseeker-cli parse SOURCE PAGEFILE: runs one source's scraper over a saved
+// page, without any network access.
+
+#include "cli/command.h"
+#include "cli/json_output.h"
+#include "search/scrapers.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+namespace btseeker::cli {
+
+namespace {
+
+constexpr std::uintmax_t kMaxPageBytes = 256ULL * 1024 * 1024;
+
+// The whole file, or false with the reason.
+bool readPage(const std::string &path, std::string &page, std::string &reason)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        reason = error ? error.message() : "not a regular file";
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        reason = error.message();
+        return false;
+    }
+    if (size > kMaxPageBytes) {
+        reason = "larger than 256 MiB";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    page.resize(static_cast<std::size_t>(size));
+    if (!file || !file.read(page.data(), static_cast<std::streamsize>(size))) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool holds(const std::string &digits, char digit)
+{
+    return digits.find(digit) != std::string::npos;
+}
+
+struct ParseOutput {
+    int source = 0;
+    bool failed = false;
+    bool empty = false;
+    int totalResults = 0;
+    std::vector<search::SearchResult> results;
+};
+
+void printJsonOutput(const ParseOutput &out)
+{
+    nlohmann::json results = nlohmann::json::array();
+    for (const search::SearchResult &r : out.results)
+        results.push_back({{"title", jsonText(r.title)},
+                           {"icon", r.iconKind},
+                           {"link", jsonText(r.link)},
+                           {"details", jsonText(r.details)}});
+    printJson({{"source", out.source},
+               {"failed", out.failed},
+               {"empty", out.empty},
+               {"totalResults", out.totalResults},
+               {"results", std::move(results)}});
+}
+
+// Details lines indented under their result; line breaks shown as the terminal's.
+void printTextOutput(const ParseOutput &out)
+{
+    std::cout << "source: " << out.source << '\n'
+              << "failed: " << (out.failed ? "yes" : "no") << '\n'
+              << "empty: " << (out.empty ? "yes" : "no") << '\n'
+              << "totalResults: " << out.totalResults << '\n'
+              << "results: " << out.results.size() << '\n';
+    for (const search::SearchResult &r : out.results) {
+        std::cout << "\ntitle: " << jsonText(r.title) << '\n'
+                  << "icon: " << r.iconKind << '\n'
+                  << "link: " << jsonText(r.link) << '\n'
+                  << "details:\n  ";
+        for (char c : jsonText(r.details)) {
+            if (c == '\n')
+                std::cout << "\n  ";
+            else if (c != '\r')
+                std::cout << c;
+        }
+        std::cout << '\n';
+    }
+}
+
+int runParse(CommandContext &context)
+{
+    std::vector<std::string> args = context.args;
+    if (!args.empty() && args.front() == "--")
+        args.erase(args.begin());
+    if (args.size() != 2) {
+        std::cerr << "usage: btseeker-cli parse SOURCE PAGEFILE\n";
+        return kExitUsage;
+    }
+    const std::string &sourceText = args[0];
+    if (sourceText.size() != 1 || sourceText[0] < '1' || sourceText[0] > '4') {
+        std::cerr << "btseeker-cli parse: SOURCE must be 1, 2, 3 or 4, not \"" << sourceText
+                  << "\"\n";
+        return kExitUsage;
+    }
+    const std::string &path = args[1];
+
+    std::string page;
+    std::string reason;
+    if (!readPage(path, page, reason)) {
+        std::cerr << "btseeker-cli parse: cannot read " << path << ": " << reason << '\n';
+        return kExitFailure;
+    }
+
+    ParseOutput out;
+    out.source = sourceText[0] - '0';
+    search::SourceOutcomes outcomes;
+    search::parseSourcePage(out.source, page, outcomes, [&](search::SearchResult &&result) {
+        out.results.push_back(std::move(result));
+        return true;
+    });
+    out.failed = holds(outcomes.failedSources, sourceText[0]);
+    out.empty = holds(outcomes.emptySources, sourceText[0]);
+    out.totalResults = outcomes.totalResults;
+
+    if (context.json)
+        printJsonOutput(out);
+    else
+        printTextOutput(out);
+    return kExitOk;
+}
+
+const bool registered = registerCommand(
+    {"parse", "SOURCE PAGEFILE",
+     "run the scraper of source 1..4 over a saved result page (no network)", runParse});
+
+}  // namespace
+
+}  // namespace btseeker::cli

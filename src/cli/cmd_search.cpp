@@ -1,0 +1,186 @@
+// btseeker-cli search [--page N] KEYWORD: the whole search over the network, with the
+// source host list loaded from the maker's host in the settings, as the app does.
+
+#include "cli/command.h"
+#include "cli/json_output.h"
+#include "net/charset.h"
+#include "net/text.h"
+#include "search/host_list.h"
+#include "search/search_driver.h"
+
+#include <chrono>
+#include <iostream>
+#include <optional>
+
+namespace btseeker::cli {
+
+namespace {
+
+constexpr int kExitNoResults = 1;
+constexpr int kExitConnectionFailed = 2;
+
+struct SearchArguments {
+    std::string keywordUtf8;
+    int page = 1;
+    bool pageGiven = false;
+};
+
+bool parsePage(const std::string &text, int &page)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
+        return false;
+    page = text::toInteger(text);
+    return page >= 1;
+}
+
+// An error text when the arguments are wrong.
+std::optional<std::string> parseArguments(const std::vector<std::string> &args,
+                                          SearchArguments &out)
+{
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (optionsEnded) {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--page" || arg.starts_with("--page=")) {
+            std::string value;
+            if (arg == "--page") {
+                if (i + 1 >= args.size())
+                    return "--page needs a number";
+                value = args[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            if (!parsePage(value, out.page))
+                return "--page needs a page number of 1 or more, not \"" + value + "\"";
+            out.pageGiven = true;
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            return "unknown option " + arg;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 1)
+        return "expected one KEYWORD";
+    out.keywordUtf8 = positional.front();
+    return std::nullopt;
+}
+
+// Keeps the message box a search asks for; everything else is read from the state.
+class CliFrontEnd final : public search::SearchFrontEnd {
+public:
+    void showMessage(const search::SearchMessage &message) override { m_message = message; }
+    const std::optional<search::SearchMessage> &message() const { return m_message; }
+
+private:
+    std::optional<search::SearchMessage> m_message;
+};
+
+void printJsonOutput(const search::SearchState &state,
+                     const std::vector<search::SearchResult> &found)
+{
+    nlohmann::json results = nlohmann::json::array();
+    for (const search::SearchResult &r : found)
+        results.push_back({{"title", jsonText(r.title)},
+                           {"icon", r.iconKind},
+                           {"link", jsonText(r.link)},
+                           {"details", jsonText(r.details)},
+                           {"source", r.source}});
+    printJson({{"searchKeyword", jsonText(state.searchKeyword)},
+               {"currentPage", jsonText(state.currentPage)},
+               {"pageCount", state.pageCount},
+               {"totalResults", state.totalResults},
+               {"failedSources", jsonText(state.failedSources)},
+               {"emptySources", jsonText(state.emptySources)},
+               {"statusSuffix", jsonText(state.statusSuffix)},
+               {"status", jsonText(state.titleLabel)},
+               {"results", std::move(results)}});
+}
+
+void printTextOutput(const search::SearchState &state,
+                     const std::vector<search::SearchResult> &found)
+{
+    std::cout << "status: " << jsonText(state.titleLabel) << '\n'
+              << "searchKeyword: " << state.searchKeyword << '\n'
+              << "currentPage: " << jsonText(state.currentPage) << '\n'
+              << "pageCount: " << state.pageCount << '\n'
+              << "totalResults: " << state.totalResults << '\n'
+              << "failedSources: " << state.failedSources << '\n'
+              << "emptySources: " << state.emptySources << '\n'
+              << "statusSuffix: " << state.statusSuffix << '\n'
+              << "results: " << found.size() << '\n';
+    for (const search::SearchResult &r : found) {
+        std::cout << "\ntitle: " << jsonText(r.title) << '\n'
+                  << "icon: " << r.iconKind << '\n'
+                  << "link: " << jsonText(r.link) << '\n'
+                  << "source: " << r.source << '\n'
+                  << "details:\n  ";
+        for (char c : jsonText(r.details)) {
+            if (c == '\n')
+                std::cout << "\n  ";
+            else if (c != '\r')
+                std::cout << c;
+        }
+        std::cout << '\n';
+    }
+}
+
+int runSearch(CommandContext &context)
+{
+    SearchArguments arguments;
+    if (auto error = parseArguments(context.args, arguments)) {
+        std::cerr << "btseeker-cli search: " << *error << "\n"
+                  << "usage: btseeker-cli search [--page N] KEYWORD\n";
+        return kExitUsage;
+    }
+    const config::Settings &settings = context.settings.settings;
+    if (settings.makerHost.empty())
+        std::cerr << "btseeker-cli search: warning: no maker host ([hosts] maker) in the "
+                     "settings, so no source hosts\n";
+
+    CliFrontEnd frontEnd;
+    search::SearchDriverOptions options;
+    options.sourceHosts = search::fetchSourceHosts(settings.makerHost);
+    options.frontEnd = &frontEnd;
+    search::SearchDriver driver(std::move(options));
+
+    const std::string keyword = charset::utf8ToGbk(arguments.keywordUtf8);
+    if (arguments.pageGiven)
+        driver.searchPage(keyword, arguments.page);
+    else
+        driver.startSearch(keyword);
+    // Four fetches, each bounded by the fetch time-outs, plus the parsing.
+    const auto bound = std::chrono::seconds(
+        4 * (settings.connectTimeoutSeconds + settings.requestTimeoutSeconds) + 60);
+    if (!driver.waitIdle(bound)) {
+        std::cerr << "btseeker-cli search: the search did not end in time\n";
+        return kExitFailure;
+    }
+
+    const search::SearchState state = driver.state();
+    const std::vector<search::SearchResult> found = driver.results().snapshot();
+    if (frontEnd.message())
+        std::cerr << jsonText(frontEnd.message()->caption) << ": "
+                  << jsonText(frontEnd.message()->text) << '\n';
+    if (context.json)
+        printJsonOutput(state, found);
+    else
+        printTextOutput(state, found);
+
+    if (state.failedSources == "1234")
+        return kExitConnectionFailed;
+    if (state.emptySources == "1234")
+        return kExitNoResults;
+    return kExitOk;
+}
+
+const bool registered = registerCommand(
+    {"search", "[--page N] KEYWORD",
+     "search the four sources for KEYWORD (UTF-8) with the settings' host list", runSearch});
+
+}  // namespace
+
+}  // namespace btseeker::cli

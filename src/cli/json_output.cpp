@@ -1,0 +1,16 @@
+#include "cli/json_output.h"
+
+#include "net/charset.h"
+
+#include <iostream>
+
+namespace btseeker::cli {
+
+std::string jsonText(std::string_view gbk) { return charset::gbkToUtf8(gbk); }
+
+void printJson(const nlohmann::json &value)
+{
+    std::cout << value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace btseeker::cli

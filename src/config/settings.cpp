@@ -1,0 +1,376 @@
+#include "config/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace btseeker::config {
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
+std::string_view trimmed(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool allDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+bool isHostChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+}
+
+bool isAddressChar(char c)  // inside [IPv6]
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+}
+
+// Each check returns the problem with the value, empty when it is fine.
+
+// "host", "host:port", "[IPv6]" or "[IPv6]:port".
+std::string checkHost(std::string_view value)
+{
+    if (value.empty())
+        return {};
+    const std::string notHost = "not a host or host:port (no scheme, no path)";
+    std::string_view host;
+    std::string_view rest;  // ":port" or nothing
+    bool ok = false;
+    if (value.front() == '[') {
+        const std::size_t close = value.find(']');
+        if (close == std::string_view::npos)
+            return notHost;
+        host = value.substr(1, close - 1);
+        rest = value.substr(close + 1);
+        ok = std::all_of(host.begin(), host.end(), isAddressChar);
+    } else {
+        const std::size_t colon = value.find(':');
+        host = value.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view() : value.substr(colon);
+        ok = std::all_of(host.begin(), host.end(), isHostChar);
+    }
+    if (!ok || host.empty() || (!rest.empty() && rest.front() != ':'))
+        return notHost;
+    if (rest.empty())
+        return {};
+    const std::string_view port = rest.substr(1);
+    int number = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (!allDigits(port) || error != std::errc() || number < 1 || number > 65535)
+        return "port must be a number from 1 to 65535";
+    return {};
+}
+
+std::string checkPage(std::string_view value)
+{
+    if (value.empty() || value.starts_with("http://") || value.starts_with("https://"))
+        return {};
+    return "must be an http:// or https:// address";
+}
+
+std::string checkAnyText(std::string_view) { return {}; }
+
+std::string checkNotEmpty(std::string_view value)
+{
+    return value.empty() ? "must not be empty" : std::string();
+}
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", hex digits, 38 characters.
+std::string checkGuid(std::string_view value)
+{
+    constexpr std::string_view shape = "{00000000-0000-0000-0000-000000000000}";
+    bool ok = value.size() == shape.size();
+    for (std::size_t i = 0; ok && i < shape.size(); ++i) {
+        const char want = shape[i];
+        ok = want == '0' ? std::isxdigit(static_cast<unsigned char>(value[i])) != 0
+                         : value[i] == want;
+    }
+    return ok ? std::string() : "must be a GUID in braces, {" + std::string(8, 'X') +
+                                    "-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+}
+
+bool parseWhole(std::string_view value, long long minimum, long long maximum, long long &number)
+{
+    if (!allDigits(value))
+        return false;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return error == std::errc() && number >= minimum && number <= maximum;
+}
+
+using Apply = std::string (*)(Settings &, std::string_view);
+
+template <std::string Settings::*member, std::string (*check)(std::string_view)>
+std::string applyText(Settings &settings, std::string_view value)
+{
+    std::string problem = check(value);
+    if (problem.empty())
+        settings.*member = std::string(value);
+    return problem;
+}
+
+template <long Settings::*member>
+std::string applySeconds(Settings &settings, std::string_view value)
+{
+    constexpr long long maximum = 24 * 60 * 60;
+    long long number = 0;
+    if (!parseWhole(value, 1, maximum, number))
+        return "must be a whole number of seconds from 1 to " + std::to_string(maximum);
+    settings.*member = static_cast<long>(number);
+    return {};
+}
+
+std::string applyMaxBodyBytes(Settings &settings, std::string_view value)
+{
+    constexpr long long maximum = 16LL * 1024 * 1024 * 1024;
+    long long number = 0;
+    if (!parseWhole(value, 1, maximum, number))
+        return "must be a whole number of bytes from 1 to " + std::to_string(maximum);
+    settings.maxBodyBytes = number;
+    return {};
+}
+
+struct Key {
+    std::string_view section;
+    std::string_view name;
+    Apply apply;
+};
+
+constexpr std::array kKeys = {
+    Key{"hosts", "maker", applyText<&Settings::makerHost, checkHost>},
+    Key{"hosts", "tv", applyText<&Settings::tvHost, checkHost>},
+    Key{"hosts", "vod", applyText<&Settings::vodHost, checkHost>},
+    Key{"hosts", "vodFallback", applyText<&Settings::vodFallbackHost, checkHost>},
+    Key{"hosts", "address", applyText<&Settings::addressHost, checkHost>},
+    Key{"play", "addressPassPhrase", applyText<&Settings::addressPassPhrase, checkNotEmpty>},
+    Key{"play", "engineGuid", applyText<&Settings::engineGuid, checkGuid>},
+    Key{"pages", "makerHomePage", applyText<&Settings::makerHomePage, checkPage>},
+    Key{"pages", "thunderDownloadPage", applyText<&Settings::thunderDownloadPage, checkPage>},
+    Key{"pages", "thunderPlayerDownloadPage",
+        applyText<&Settings::thunderPlayerDownloadPage, checkPage>},
+    Key{"net", "connectTimeout", applySeconds<&Settings::connectTimeoutSeconds>},
+    Key{"net", "requestTimeout", applySeconds<&Settings::requestTimeoutSeconds>},
+    Key{"net", "maxBodyBytes", applyMaxBodyBytes},
+    Key{"tools", "magnetHandlerPrefix",
+        applyText<&Settings::magnetHandlerPrefix, checkAnyText>},
+    Key{"tools", "playerCommand", applyText<&Settings::playerCommand, checkAnyText>},
+};
+
+bool knownSection(std::string_view section)
+{
+    for (const Key &key : kKeys) {
+        if (key.section == section)
+            return true;
+    }
+    return false;
+}
+
+const Key *findKey(std::string_view section, std::string_view name)
+{
+    for (const Key &key : kKeys) {
+        if (key.section == section && key.name == name)
+            return &key;
+    }
+    return nullptr;
+}
+
+Settings defaults()
+{
+    Settings settings;
+    // Placeholders of the right shape; the real services want their own values.
+    settings.addressPassPhrase = "1234567abcde";
+    settings.engineGuid = "{00000000-0000-0000-0000-000000000000}";
+    settings.playerCommand = "xmp";
+    return settings;
+}
+
+struct FileDescriptor {
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The whole file into text. False on failure, with the problem in words; a
+// file that does not exist gives no problem unless reportMissing.
+bool readSmallFile(const std::string &path, std::string &text, std::string &problem,
+                   bool reportMissing)
+{
+    const auto fail = [&](std::string message) {
+        problem = std::move(message);
+        return false;
+    };
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT && !reportMissing)
+            return fail({});
+        return fail("cannot open the file: " + std::string(std::strerror(errno)));
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return fail("not a regular file");
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail("cannot read the file: " + std::string(std::strerror(errno)));
+        if (n == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileBytes)
+            return fail("the file is larger than 1 MiB");
+    }
+}
+
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+LoadedSettings parseSettings(const std::string &iniText)
+{
+    LoadedSettings loaded;
+    loaded.settings = defaults();
+    std::string_view rest = iniText;
+    if (rest.starts_with("\xEF\xBB\xBF"))
+        rest.remove_prefix(3);
+
+    std::string section;
+    bool sectionKnown = false;
+    std::set<std::pair<std::string, std::string>> seen;
+    const auto report = [&](int line, std::string message) {
+        loaded.problems.push_back({line, std::move(message)});
+    };
+
+    for (int lineNumber = 1; !rest.empty(); ++lineNumber) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view line = trimmed(rest.substr(0, newline));
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') {
+                report(lineNumber, "malformed section header");
+                section.clear();
+                sectionKnown = false;
+                continue;
+            }
+            section = std::string(trimmed(line.substr(1, line.size() - 2)));
+            sectionKnown = knownSection(section);
+            if (!sectionKnown)
+                report(lineNumber, "unknown section [" + section + "]");
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            report(lineNumber, "malformed line (expected key = value)");
+            continue;
+        }
+        const std::string name(trimmed(line.substr(0, equals)));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        if (name.empty()) {
+            report(lineNumber, "malformed line (no key before \"=\")");
+            continue;
+        }
+        if (section.empty()) {
+            report(lineNumber, "key \"" + name + "\" outside any section");
+            continue;
+        }
+        if (!sectionKnown)
+            continue;  // the section itself was reported
+        const Key *key = findKey(section, name);
+        if (!key) {
+            report(lineNumber, "unknown key \"" + name + "\" in [" + section + "]");
+            continue;
+        }
+        if (!seen.emplace(section, name).second)
+            report(lineNumber, "key \"" + name + "\" given again; this value is used");
+        const std::string problem = key->apply(loaded.settings, value);
+        if (!problem.empty())
+            report(lineNumber, "\"" + name + "\" " + problem + "; the value is ignored");
+    }
+    return loaded;
+}
+
+std::string settingsPath(const std::string &explicitPath)
+{
+    if (!explicitPath.empty())
+        return explicitPath;
+    if (std::string fromEnvironment = environment("BTSEEKER_CONFIG"); !fromEnvironment.empty())
+        return fromEnvironment;
+    // XDG: a relative XDG_CONFIG_HOME is invalid and ignored.
+    std::string base = environment("XDG_CONFIG_HOME");
+    if (base.empty() || base.front() != '/') {
+        const std::string home = environment("HOME");
+        if (home.empty())
+            return {};
+        base = home + "/.config";
+    }
+    return base + "/btseeker/btseeker.ini";
+}
+
+LoadedSettings loadSettings(const std::string &explicitPath)
+{
+    const std::string path = settingsPath(explicitPath);
+    // A path the user named that cannot be read is worth a warning; the
+    // default location simply may not exist.
+    const bool named = !explicitPath.empty() || !environment("BTSEEKER_CONFIG").empty();
+    const auto withoutFile = [&](std::string message) {
+        LoadedSettings loaded = parseSettings({});
+        if (!message.empty())
+            loaded.problems.push_back({0, std::move(message)});
+        return loaded;
+    };
+    if (path.empty())
+        return withoutFile({});
+
+    std::string text;
+    std::string problem;
+    if (!readSmallFile(path, text, problem, named))
+        return withoutFile(problem.empty() ? problem : problem + "; using the defaults");
+
+    LoadedSettings loaded = parseSettings(text);
+    loaded.path = path;
+    return loaded;
+}
+
+}  // namespace btseeker::config

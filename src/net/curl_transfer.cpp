@@ -1,0 +1,358 @@
+#include "net/curl_transfer.h"
+
+#include "net/curl_cookie_store.h"
+#include "net/curl_handles.h"
+
+#include <chrono>
+#include <initializer_list>
+
+namespace btseeker::net::detail {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxRedirects = 20;
+constexpr int kPollMilliseconds = 50;               // how often the cancel flag is seen
+constexpr auto kDeadlineGrace = std::chrono::seconds(1);  // libcurl ends it first
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (lowerAscii(text[i]) != lowerAscii(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Body and header block of the response being received; a redirect starts anew.
+class ResponseSink {
+public:
+    ResponseSink(long long maxBodyBytes, std::size_t maxHeaderBytes)
+        : m_maxBodyBytes(maxBodyBytes), m_maxHeaderBytes(maxHeaderBytes) {}
+
+    void startHop()
+    {
+        m_body.clear();
+        startResponse();
+    }
+
+    std::string takeBody() { return std::move(m_body); }
+    std::string headers() const { return m_headersTooLong ? std::string() : m_headers; }
+
+    static size_t onBody(char *data, size_t size, size_t count, void *self)
+    {
+        return static_cast<ResponseSink *>(self)->addBody(data, size * count);
+    }
+    static size_t onHeader(char *data, size_t size, size_t count, void *self)
+    {
+        static_cast<ResponseSink *>(self)->addHeaderLine(std::string_view(data, size * count));
+        return size * count;
+    }
+
+private:
+    void startResponse()
+    {
+        m_headers.clear();
+        m_headersEnded = false;
+        m_headersTooLong = false;
+    }
+
+    size_t addBody(const char *data, size_t length)
+    {
+        if (static_cast<long long>(m_body.size() + length) > m_maxBodyBytes) {
+            return 0;  // ends the transfer with a write error
+        }
+        m_body.append(data, length);
+        return length;
+    }
+
+    void addHeaderLine(std::string_view line)
+    {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.starts_with("HTTP/")) {
+            startResponse();  // an interim (1xx) response or the next hop
+        } else if (m_headersEnded || m_headersTooLong) {
+            return;  // trailers, or a block already too long
+        }
+        if (m_headers.size() + line.size() + 2 > m_maxHeaderBytes) {
+            m_headersTooLong = true;
+            m_headers.clear();
+            return;
+        }
+        m_headers.append(line).append("\r\n");
+        m_headersEnded = line.empty();
+    }
+
+    std::string m_body;
+    std::string m_headers;
+    long long m_maxBodyBytes;
+    std::size_t m_maxHeaderBytes;
+    bool m_headersEnded = false;
+    bool m_headersTooLong = false;
+};
+
+// libcurl adds its own Accept and Content-Type lines when the block lacks them
+// and an Expect line for large bodies; an empty "Name:" entry suppresses each.
+SlistHandle headerList(const std::vector<std::string> &lines, bool dropCredentials)
+{
+    SlistHandle list;
+    for (const std::string &line : lines) {
+        if (dropCredentials && (isHeaderLine(line, "Cookie") ||
+                                isHeaderLine(line, "Authorization"))) {
+            continue;
+        }
+        if (!appendLine(list, line)) {
+            return {};
+        }
+    }
+    for (const char *suppressed : {"Accept:", "Content-Type:", "Expect:"}) {
+        if (!appendLine(list, suppressed)) {
+            return {};
+        }
+    }
+    return list;
+}
+
+std::string urlPart(CURLU *url, CURLUPart part, unsigned flags = 0)
+{
+    char *value = nullptr;
+    if (curl_url_get(url, part, &value, flags) != CURLUE_OK) {
+        return {};
+    }
+    std::string result(value);
+    curl_free(value);
+    return result;
+}
+
+// "scheme://host:port" of an absolute URL, empty when it does not parse.
+std::string originOf(const std::string &address)
+{
+    UrlHandle url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        return {};
+    }
+    std::string origin = urlPart(url.get(), CURLUPART_SCHEME) + "://" +
+                         urlPart(url.get(), CURLUPART_HOST) + ":" +
+                         urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    for (char &c : origin) {
+        c = lowerAscii(c);
+    }
+    return origin;
+}
+
+void applyMethod(CURL *easy, int method, const std::string &body, bool withBody)
+{
+    if (method == Get) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    // NOBODY first: a body set afterwards still goes out, and the verb stays HEAD.
+    curl_easy_setopt(easy, CURLOPT_NOBODY, method == Head ? 1L : 0L);
+    if (withBody && (method == Post || !body.empty())) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    }
+}
+
+void setCommonOptions(CURL *easy, const TransferRequest &request, ResponseSink &sink)
+{
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
+    // An empty proxy text also keeps libcurl from taking one from the environment.
+    curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(request.limits.connectTimeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(request.limits.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResponseSink::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ResponseSink::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
+    if (request.useCookieStore) {
+        if (CURLSH *store = processCookieStore()) {
+            curl_easy_setopt(easy, CURLOPT_SHARE, store);
+            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, no file
+        }
+    }
+}
+
+CURLcode finishedResult(CURLM *multi)
+{
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) {
+            return message->data.result;
+        }
+    }
+    return CURLE_GOT_NOTHING;
+}
+
+// Drives one request to its end; wakes at least every kPollMilliseconds to see
+// the cancel flag, and gives up on its own shortly after the deadline.
+CURLcode runRequest(CURLM *multi, CURL *easy, Clock::time_point deadline,
+                    const std::atomic<bool> *cancel)
+{
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        if (cancel && cancel->load()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (Clock::now() > deadline + kDeadlineGrace) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            result = finishedResult(multi);
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+
+struct Redirect {
+    std::string url;  // empty: the response is final
+    long status = 0;
+    bool allowed = true;
+};
+
+// Where a 301, 302, 303, 307 or 308 response sends the client. A secure
+// request is never redirected to plain HTTP.
+Redirect redirectOf(CURL *easy, bool secure)
+{
+    Redirect redirect;
+    char *location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &redirect.status);
+    const long s = redirect.status;
+    if ((s < 301 || s > 303) && s != 307 && s != 308) {
+        return redirect;
+    }
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+        redirect.url = location;
+        redirect.allowed = startsWithNoCase(redirect.url, "https://") ||
+                           (!secure && startsWithNoCase(redirect.url, "http://"));
+    }
+    return redirect;
+}
+
+}  // namespace
+
+bool isHeaderLine(std::string_view line, std::string_view name)
+{
+    return startsWithNoCase(line, name) && line.size() > name.size() &&
+           line[name.size()] == ':';
+}
+
+std::string checkedOrigin(bool secure, const std::string &host, int port)
+{
+    if (port < 0 || port > 65535) {
+        return {};
+    }
+    std::string origin = std::string(secure ? "https://" : "http://") + host;
+    if (port != 0 && port != (secure ? 443 : 80)) {
+        origin += ":" + std::to_string(port);
+    }
+    UrlHandle url(curlReady() ? curl_url() : nullptr);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, (origin + "/").c_str(), 0) != CURLUE_OK) {
+        return {};
+    }
+    return urlPart(url.get(), CURLUPART_HOST) == host ? origin : std::string();
+}
+
+TransferResult performTransfer(const TransferRequest &request)
+{
+    TransferResult result;
+    EasyHandle easy = makeEasyHandle();
+    MultiHandle multi = makeMultiHandle();
+    SlistHandle headers = headerList(request.headerLines, false);
+    if (!easy || !multi || !headers) {
+        return result;
+    }
+    ResponseSink sink(request.limits.maxBodyBytes, request.maxHeaderBytes);
+    setCommonOptions(easy.get(), request, sink);
+    curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
+
+    const auto deadline = Clock::now() + std::chrono::seconds(request.limits.requestTimeoutSeconds);
+    const bool secure = startsWithNoCase(request.origin, "https://");
+    std::string url = request.origin + "/";
+    const std::string firstOrigin = originOf(url);
+    std::string target = request.target;
+    int method = request.method;
+    bool withBody = true;
+    bool credentialsDropped = false;
+
+    for (int hop = 0;; ++hop) {
+        const auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (remaining.count() <= 0) {
+            return result;
+        }
+        curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy.get(), CURLOPT_REQUEST_TARGET,
+                         target.empty() ? nullptr : target.c_str());
+        curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+        applyMethod(easy.get(), method, request.body, withBody);
+        sink.startHop();
+        const CURLcode code = runRequest(multi.get(), easy.get(), deadline, request.cancel);
+        result.headers = sink.headers();
+        if (code != CURLE_OK) {
+            return result;
+        }
+        if (!request.followRedirects) {
+            break;
+        }
+        Redirect redirect = redirectOf(easy.get(), secure);
+        if (redirect.url.empty()) {
+            break;
+        }
+        if (!redirect.allowed || hop == kMaxRedirects) {
+            return result;
+        }
+        if (redirect.status != 307 && redirect.status != 308) {
+            method = method == Post ? Get : method;  // as browsers do
+            withBody = false;
+        }
+        // Like libcurl's own redirects: credentials go to the first origin only.
+        if (!credentialsDropped && originOf(redirect.url) != firstOrigin) {
+            headers = headerList(request.headerLines, true);
+            if (!headers) {
+                return result;
+            }
+            curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
+            credentialsDropped = true;
+        }
+        url = std::move(redirect.url);
+        target.clear();  // later hops use the path of their URL
+    }
+    result.complete = true;
+    result.body = sink.takeBody();
+    return result;
+}
+
+}  // namespace btseeker::net::detail

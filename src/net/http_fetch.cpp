@@ -1,0 +1,234 @@
+#include "net/http_fetch.h"
+
+#include "net/curl_transfer.h"
+#include "net/text.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace btseeker::net {
+namespace {
+
+const char *const kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+// The platform's header buffer; the block and its terminating NUL must fit.
+constexpr std::size_t kResponseHeaderBuffer = 5000;
+
+std::mutex g_limitsMutex;
+FetchLimits g_limits;
+
+constexpr text::FindOptions kPageBytes{.ignoreCase = false, .stepping = text::Stepping::Bytes};
+
+bool contains(const std::string &block, const char *sought)
+{
+    return text::find(block, sought) > 0;
+}
+
+std::string dropLastTwo(const std::string &text)
+{
+    return text::left(text, static_cast<int>(text.size()) - 2);
+}
+
+// The agent named by a "User-Agent:" line of the extra headers, else the default.
+std::string userAgentFor(const std::string &extraHeaders)
+{
+    if (text::find(extraHeaders, "User-Agent:", 1, {.ignoreCase = true}) < 0) {
+        return kDefaultUserAgent;
+    }
+    std::string agent = text::trim(textBetween(extraHeaders, "User-Agent:", "\r\n"));
+    if (agent.empty()) {
+        const int colon = text::find(extraHeaders, ":");
+        agent = text::trim(text::middle(extraHeaders, colon + 1,
+                                        static_cast<int>(extraHeaders.size())));
+    }
+    // One header value: a line break would start a header of its own.
+    return agent.substr(0, agent.find_first_of("\r\n"));
+}
+
+std::string headerBlock(std::string block, const std::string &url, const std::string *cookies)
+{
+    if (block.empty()) {
+        block = "Accept: */*";
+    } else if (!contains(block, "Accept:")) {
+        block += "\r\nAccept: */*";
+    }
+    if (!contains(block, "Referer:")) {
+        block += "\r\nReferer: " + url;
+    }
+    if (!contains(block, "Accept-Language:")) {
+        block += "\r\nAccept-Language: zh-cn";
+    }
+    if (!contains(block, "Content-Type:")) {
+        block += "\r\nContent-Type: application/x-www-form-urlencoded";
+    }
+    if (cookies && !cookies->empty()) {
+        block += "\r\nCookie: " + *cookies;
+    }
+    return block;
+}
+
+bool hasControlBytes(const std::string &url)
+{
+    return std::any_of(url.begin(), url.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+// Spaces would break the request line; everything else goes out as written.
+std::string requestTarget(const std::string &path)
+{
+    return text::replace(path, " ", "%20", {.stepping = text::Stepping::Bytes});
+}
+
+// name=value pairs of the Set-Cookie lines, without their attributes.
+std::string cookiesOf(const std::string &responseHeaders)
+{
+    std::string cookies;
+    for (const std::string &line : text::split(responseHeaders, "\r\n", -1,
+                                               text::Stepping::Bytes)) {
+        if (text::find(line, "Set-Cookie", 1, kPageBytes) < 0) {
+            continue;
+        }
+        if (text::find(line, ";", 1, kPageBytes) > 0) {
+            cookies += text::trim(textBetween(line, "Set-Cookie:", ";"));
+        } else {
+            cookies += text::trim(text::replace(
+                line, "Set-Cookie:", "",
+                {.caseSensitive = false, .stepping = text::Stepping::Bytes}));
+        }
+        cookies += "; ";
+    }
+    return dropLastTwo(cookies);
+}
+
+std::string cookieName(const std::string &item)
+{
+    const int equals = text::find(item, "=");
+    return text::trim(equals > 0 ? text::left(item, equals - 1) : item);
+}
+
+// The server's cookies first, then the caller's cookies it did not set; deleted
+// cookies and repeated items are left out.
+void mergeCookies(std::string &sendCookies, std::string &receivedCookies)
+{
+    sendCookies = text::removeSpaces(sendCookies);
+    receivedCookies = text::removeSpaces(receivedCookies);
+    std::vector<std::string> items = text::split(receivedCookies, ";");
+    for (const std::string &old : text::split(sendCookies, ";")) {
+        const std::string name = cookieName(old);
+        const bool replaced = std::any_of(items.begin(), items.end(), [&](const std::string &item) {
+            return cookieName(item) == name;
+        });
+        if (!replaced) {
+            items.push_back(old);
+        }
+    }
+    std::string merged;
+    for (const std::string &item : items) {
+        if (text::right(item, 8) != "=deleted") {
+            merged += item + "; ";
+        }
+    }
+    std::vector<std::string> unique;
+    for (std::string &item : text::split(dropLastTwo(merged), "; ")) {
+        if (std::find(unique.begin(), unique.end(), item) == unique.end()) {
+            unique.push_back(std::move(item));
+        }
+    }
+    sendCookies.clear();
+    for (const std::string &item : unique) {
+        sendCookies += (sendCookies.empty() ? "" : "; ") + item;
+    }
+}
+
+}  // namespace
+
+void setFetchLimits(const FetchLimits &limits)
+{
+    const FetchLimits defaults;
+    FetchLimits checked = limits;
+    if (checked.connectTimeoutSeconds < 1) {
+        checked.connectTimeoutSeconds = defaults.connectTimeoutSeconds;
+    }
+    if (checked.requestTimeoutSeconds < 1) {
+        checked.requestTimeoutSeconds = defaults.requestTimeoutSeconds;
+    }
+    if (checked.maxBodyBytes < 1) {
+        checked.maxBodyBytes = defaults.maxBodyBytes;
+    }
+    std::lock_guard lock(g_limitsMutex);
+    g_limits = checked;
+}
+
+FetchLimits fetchLimits()
+{
+    std::lock_guard lock(g_limitsMutex);
+    return g_limits;
+}
+
+std::string httpFetch(const std::string &url, const FetchOptions &options)
+{
+    const int method = options.method >= Get && options.method <= Head ? options.method : Get;
+    const bool secure = text::toLower(text::left(url, 5)) == "https";
+    const std::string extra = options.extraHeaders ? *options.extraHeaders : std::string();
+
+    detail::TransferRequest request;
+    request.userAgent = userAgentFor(extra);
+    request.origin = hasControlBytes(url)
+                         ? std::string()
+                         : detail::checkedOrigin(secure, urlHost(url), urlPort(url));
+    if (request.origin.empty()) {
+        return {};  // no connection could be opened; nothing is rewritten
+    }
+    request.target = requestTarget(urlPath(url));
+    if (!options.proxy.empty() && !secure) {
+        request.target = request.origin + request.target;  // a proxy needs the absolute form
+    }
+
+    const std::string block = headerBlock(extra, url, options.sendCookies);
+    if (options.extraHeaders) {
+        *options.extraHeaders = block;
+    }
+    if (method != Get) {
+        std::string bytes = options.postBytes ? *options.postBytes : std::string();
+        if (bytes.empty()) {
+            bytes = options.postText;
+        }
+        if (options.postBytes) {
+            *options.postBytes = bytes;
+        }
+        request.body = std::move(bytes);
+    }
+    request.method = method;
+    request.headerLines = text::split(block, "\r\n");
+    request.proxy = options.proxy;
+    request.followRedirects = !options.noRedirect;
+    // Cookies passed by the caller replace the process's store for this call.
+    request.useCookieStore =
+        !options.sendCookies &&
+        std::none_of(request.headerLines.begin(), request.headerLines.end(),
+                     [](const std::string &line) { return detail::isHeaderLine(line, "Cookie"); });
+    request.limits = fetchLimits();
+    request.cancel = options.cancel;
+    request.maxHeaderBytes = kResponseHeaderBuffer - 1;
+
+    detail::TransferResult result = detail::performTransfer(request);
+
+    const std::string headers = text::replace(
+        result.headers, "Set-Cookie", "Set-Cookie",
+        {.caseSensitive = false, .stepping = text::Stepping::Bytes});
+    if (options.responseHeaders) {
+        *options.responseHeaders = headers;
+    }
+    std::string received = cookiesOf(headers);
+    if (options.sendCookies) {
+        mergeCookies(*options.sendCookies, received);
+    }
+    if (options.receivedCookies) {
+        *options.receivedCookies = received;
+    }
+    return result.complete ? std::move(result.body) : std::string();
+}
+
+}  // namespace btseeker::net

@@ -1,0 +1,160 @@
+// Source A: "/cili/KEYWORD/default-PAGE.html".
+//
+// Page structure relied on (UTF-8):
+//   ... 磁力搜索 ...  <span>共找到 231 条关于 ...
+//   per hit:
+//     <a title="NAME" href="magnet:?xt=urn:btih:HASH&dn=...">...</a>
+//     <ul><li>file name <span class="lightColor">size</span></li>...</ul>
+//     创建时间：<b>v</b> 文件大小：<b>v</b> 下载热度：<b>v</b> 最近下载：<b>v</b>
+//     <a href="magnet:?xt=urn:btih:HASH&dn=...">  (second link, passed over)
+
+#include "search/scrapers.h"
+
+#include "net/text.h"
+#include "search/scrape_page.h"
+
+#include <algorithm>
+#include <array>
+
+namespace btseeker::search {
+
+namespace {
+
+using scrape::cut;
+using scrape::findBefore;
+using scrape::findFrom;
+
+struct Field {
+    std::string pageLabel;     // UTF-8, as searched
+    std::string detailsLabel;  // GBK
+};
+
+struct Markers {
+    std::string pageCheck = scrape::pageMarker("磁力搜索");
+    std::string countStart = scrape::pageMarker("<span>共找到 ");
+    std::string countEnd = scrape::pageMarker(" 条关于");
+    std::string titleAttribute = "title=\"";
+    std::string hrefNoise = "  href=";
+    std::string lightColorTag = "<spanclass=\"lightColor\">";  // as it reads once spaces are gone
+    std::string filesLabel = scrape::gbkText("包含文件：");
+    std::array<Field, 4> fields = {{
+        {scrape::pageMarker("创建时间："), scrape::gbkText("上传时间：")},
+        {scrape::pageMarker("文件大小："), scrape::gbkText("文件大小：")},
+        {scrape::pageMarker("下载热度："), scrape::gbkText("下载热度：")},
+        {scrape::pageMarker("最近下载："), scrape::gbkText("最近下载：")},
+    }};
+};
+
+const Markers &markers()
+{
+    static const Markers m;
+    return m;
+}
+
+std::string cleanTitle(std::string_view raw, const Markers &m)
+{
+    std::string title = scrape::replaceAll(raw, m.hrefNoise);
+    title = scrape::replaceAll(title, "\"");
+    return scrape::titleOrPlaceholder(scrape::toGbk(title));
+}
+
+std::string cleanFileList(std::string_view raw, const Markers &m)
+{
+    std::string files = scrape::replaceAll(raw, " ");
+    files = scrape::replaceAll(files, "\r\n");
+    files = scrape::replaceAll(files, "</span>");
+    files = scrape::replaceAll(files, "</li>");
+    files = scrape::replaceAll(files, m.lightColorTag, " ");
+    files = scrape::replaceAll(files, "<li>", "\r\n\r\n");
+    return scrape::toGbk(files);
+}
+
+}  // namespace
+
+void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResult &add)
+{
+    const Markers &m = markers();
+    constexpr std::string_view magnet = scrape::kMagnetPrefix;
+
+    if (text::findInPage(page, m.pageCheck) < 1) {
+        outcomes.failedSources += '1';
+        return;
+    }
+
+    const int countAt = text::findInPage(page, m.countStart);
+    const int countStart = countAt < 1 ? -1 : countAt + static_cast<int>(m.countStart.size());
+    const int countEnd = findFrom(page, m.countEnd, countStart, false);
+    outcomes.totalResults = text::toInteger(cut(page, countStart, countEnd));
+
+    int pos = text::findInPage(page, magnet);
+    if (pos < 1) {
+        outcomes.emptySources += '1';
+        outcomes.statusSuffix += '1';
+    }
+
+    for (int hits = 0; pos > 0;) {
+        int cursor = pos;
+
+        const int amp = findFrom(page, "&", pos, true);
+        const std::string link = scrape::toGbk(cut(page, pos, amp));
+
+        // The last title attribute before the link's "&".
+        std::string_view rawTitle;
+        const int titleAt = findBefore(page, m.titleAttribute, amp, true);
+        if (titleAt > 0) {
+            const int titleStart = titleAt + static_cast<int>(m.titleAttribute.size());
+            const int quote = findFrom(page, "\"", titleStart, true);
+            if (quote > 0) {
+                rawTitle = cut(page, titleStart, quote);
+                cursor = quote;
+            }
+        }
+        const std::string title = cleanTitle(rawTitle, m);
+
+        SearchResult result;
+        result.source = 1;
+        result.iconKind = iconKindOf(title);
+        result.details = scrape::detailsHead(title, link);
+
+        std::string_view rawFiles;
+        const int li = findFrom(page, "<li>", cursor, true);
+        const int filesStart = li < 1 ? -1 : li + 4;
+        const int filesEnd = findFrom(page, "</ul>", filesStart, true);
+        if (filesEnd > 0) {
+            rawFiles = cut(page, filesStart, filesEnd);
+            cursor = filesEnd;
+        }
+        scrape::appendField(result.details, m.filesLabel, {});
+        result.details.append("\r\n\r\n").append(cleanFileList(rawFiles, m));
+
+        // Each value sits between "<b>" and "</b>" after its label.
+        for (const Field &field : m.fields) {
+            std::string_view value;
+            const int label = findFrom(page, field.pageLabel, cursor, true);
+            const int bold = findFrom(page, "b", label, true);
+            const int valueStart = bold < 1 ? -1 : bold + 2;
+            const int close = findFrom(page, "/b", valueStart, true);
+            if (close > 0) {
+                value = cut(page, valueStart, close - 1);
+                cursor = close - 1;
+            }
+            scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
+        }
+        scrape::appendSourceLine(result.details, 1);
+
+        result.title = title;
+        result.link = link;
+        if (!add(std::move(result)))
+            return;
+
+        // The first link after the fields is the hit's second link: pass it over.
+        const int passedOver = findFrom(page, magnet, std::max(cursor, pos + 1), true);
+        const int next = findFrom(page, magnet, passedOver < 1 ? -1 : passedOver + 1, true);
+        pos = next > pos ? next : -1;
+
+        if (++hits >= kMaxHitsPerPage)
+            break;
+    }
+}
+
+}  // namespace btseeker::search

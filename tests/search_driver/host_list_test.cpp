@@ -1,0 +1,53 @@
+#include "search/host_list.h"
+
+#include <gtest/gtest.h>
+
+namespace btseeker::search {
+namespace {
+
+using Hosts = std::vector<std::string>;
+
+TEST(HostListTest, PiecesBetweenStars)
+{
+    struct Case {
+        const char *body;
+        Hosts hosts;
+    } cases[] = {
+        {"*a.example*b.example*c.example*d.example*",
+         {"a.example", "b.example", "c.example", "d.example"}},
+        {"before*a*b*c*d*after", {"a", "b", "c", "d"}},
+        {"*127.0.0.1:8080*127.0.0.1:8081*", {"127.0.0.1:8080", "127.0.0.1:8081"}},
+        {"*a**b*", {"a", "", "b"}},  // positions stay those of the sources
+        {"*a*", {"a"}},
+        {"a*", {}},
+        {"*", {}},
+        {"no stars", {}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(parseHostList(c.body), c.hosts);
+    }
+}
+
+TEST(HostListTest, FetchedFromTheMakersHost)
+{
+    std::vector<std::string> asked;
+    const FetchFunction fetch = [&](const std::string &url, const std::atomic<bool> *) {
+        asked.push_back(url);
+        return std::string("x*h1*h2*\r\n");
+    };
+    EXPECT_EQ(fetchSourceHosts("maker.test:81", fetch), (Hosts{"h1", "h2"}));
+    EXPECT_EQ(asked, (Hosts{"http://maker.test:81/soft/btseeker/yqdz.asp"}));
+
+    EXPECT_TRUE(fetchSourceHosts("", fetch).empty());
+    EXPECT_EQ(asked.size(), 1u);
+
+    const FetchFunction failing = [](const std::string &, const std::atomic<bool> *) {
+        return std::string();
+    };
+    EXPECT_TRUE(fetchSourceHosts("maker.test", failing).empty());
+}
+
+}  // namespace
+}  // namespace btseeker::search

@@ -1,0 +1,160 @@
+#include "stub_folder.h"
+#include "tools/desktop_tools.h"
+
+#include <gtest/gtest.h>
+
+namespace btseeker::tools {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::StubFolder;
+
+// A link meant to break out of any shell it might pass through.
+std::string hostileLink(const StubFolder &stubs)
+{
+    const std::string mark = stubs.file("ran");
+    return "magnet:?xt=urn:btih:0123456789ABCDEF&dn=a \"b\" 'c'; touch " + mark
+        + "1; $(touch " + mark + "2) `touch " + mark + "3` | touch " + mark + "4 & \\";
+}
+
+bool anyInjectedCommandRan(const StubFolder &stubs)
+{
+    for (int i = 1; i <= 4; ++i) {
+        if (std::filesystem::exists(stubs.file("ran" + std::to_string(i))))
+            return true;
+    }
+    return false;
+}
+
+// xdg-mime stub answering the magnet query with `answer` and exiting with `status`.
+std::string writeXdgMime(const StubFolder &stubs, const std::string &answer, int status = 0)
+{
+    return stubs.writeScript(
+        "xdg-mime", "[ \"$*\" = 'query default x-scheme-handler/magnet' ] || exit 9\n"
+                    "printf '" + answer + "'\nexit " + std::to_string(status));
+}
+
+TEST(ThunderDetection, ComparesTheMagnetHandlerWithThePrefix)
+{
+    struct Case {
+        const char *name;
+        std::string answer;
+        int status;
+        std::string prefix;
+        bool installed;
+    } cases[] = {
+        {"prefix matches", "xunlei-thunder.desktop\\n", 0, "xunlei", true},
+        {"whole name as prefix", "xunlei.desktop\\n", 0, "xunlei.desktop", true},
+        {"other handler", "transmission-gtk.desktop\\n", 0, "xunlei", false},
+        {"prefix case differs", "Xunlei.desktop\\n", 0, "xunlei", false},
+        {"no handler", "", 0, "xunlei", false},
+        {"only a line break", "\\n", 0, "", false},
+        {"empty prefix, any handler", "org.qbittorrent.desktop\\n", 0, "", true},
+        {"query failed", "xunlei.desktop\\n", 1, "xunlei", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StubFolder stubs;
+        ToolCommands commands;
+        commands.xdgMime = writeXdgMime(stubs, c.answer, c.status);
+        commands.magnetHandlerPrefix = c.prefix;
+        EXPECT_EQ(isThunderInstalled(commands), c.installed);
+    }
+}
+
+TEST(ThunderDetection, MissingOrHangingXdgMimeMeansNotInstalled)
+{
+    StubFolder stubs;
+    ToolCommands commands;
+    commands.xdgMime = stubs.file("absent");
+    EXPECT_FALSE(isThunderInstalled(commands));
+
+    commands.xdgMime = stubs.writeScript("xdg-mime", "exec sleep 30");
+    commands.queryTimeout = 300ms;
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(isThunderInstalled(commands));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+}
+
+TEST(PlayerDetection, LooksForThePlayerCommandOnThePath)
+{
+    StubFolder stubs;
+    const std::string player = stubs.writeScript("player", "exit 0");
+    ToolCommands commands;
+    commands.playerCommand = "player";
+    commands.searchPath = "/nonexistent:" + stubs.path().string();
+    EXPECT_TRUE(isPlayerInstalled(commands));
+    commands.searchPath = "/nonexistent";
+    EXPECT_FALSE(isPlayerInstalled(commands));
+    commands.playerCommand = player;
+    EXPECT_TRUE(isPlayerInstalled(commands));
+    commands.playerCommand = "";
+    EXPECT_FALSE(isPlayerInstalled(commands));
+}
+
+class HandOver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_commands.xdgOpen = m_stubs.writeRecorder("xdg-open");
+        m_stubs.writeRecorder("player");
+        m_commands.playerCommand = "player";
+        m_commands.searchPath = m_stubs.path().string();
+    }
+
+    // The argument count and first argument the stub recorded.
+    std::pair<std::string, std::string> received(const std::string &stub)
+    {
+        const auto count = testing::waitForFile(m_stubs.file(stub + ".count"), 5s);
+        const auto arg = testing::waitForFile(m_stubs.file(stub + ".arg"), 5s);
+        return {count.value_or("none"), arg.value_or("none")};
+    }
+
+    StubFolder m_stubs;
+    ToolCommands m_commands;
+};
+
+TEST_F(HandOver, HostileLinkReachesHandlerAndPlayerIntactAsOneArgument)
+{
+    const std::string link = hostileLink(m_stubs);
+    ASSERT_TRUE(openWithMagnetHandler(m_commands, link));
+    ASSERT_TRUE(startPlayerWith(m_commands, link));
+    EXPECT_EQ(received("xdg-open"), std::make_pair(std::string("1"), link));
+    EXPECT_EQ(received("player"), std::make_pair(std::string("1"), link));
+    EXPECT_FALSE(anyInjectedCommandRan(m_stubs));
+    EXPECT_TRUE(testing::waitUntilNoZombies(5s));
+}
+
+TEST_F(HandOver, BrowserGetsTheAddress)
+{
+    const std::string page = "http://127.0.0.1:1/download?a=1&b='2'";
+    ASSERT_TRUE(openInBrowser(m_commands, page));
+    EXPECT_EQ(received("xdg-open"), std::make_pair(std::string("1"), page));
+}
+
+TEST_F(HandOver, RefusesWhatIsNotAMagnetLinkOrWebAddress)
+{
+    for (const std::string link : {"", "file:///etc/passwd", "--help", "/usr/bin/id"}) {
+        SCOPED_TRACE(link);
+        EXPECT_FALSE(openWithMagnetHandler(m_commands, link));
+        EXPECT_FALSE(startPlayerWith(m_commands, link));
+    }
+    for (const std::string address : {"", "magnet:?xt=urn:btih:AB", "file:///etc/passwd", "-x"}) {
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(openInBrowser(m_commands, address));
+    }
+    EXPECT_TRUE(startPlayerWith(m_commands, "MAGNET:?xt=urn:btih:AB"));
+    EXPECT_EQ(received("player").second, "MAGNET:?xt=urn:btih:AB");
+}
+
+TEST_F(HandOver, MissingPlayerOrHandlerIsNotStarted)
+{
+    const std::string link = "magnet:?xt=urn:btih:AB";
+    m_commands.searchPath = "/nonexistent";
+    EXPECT_FALSE(startPlayerWith(m_commands, link));
+    m_commands.xdgOpen = m_stubs.file("absent");
+    EXPECT_FALSE(openWithMagnetHandler(m_commands, link));
+}
+
+}  // namespace
+}  // namespace btseeker::tools

@@ -1,0 +1,139 @@
+#include "support/sample_torrents.h"
+#include "torrent/digest.h"
+#include "torrent/magnet.h"
+#include "torrent/torrent_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+using btseeker::torrent::TorrentFile;
+using namespace btseeker::testing;
+
+namespace {
+
+TEST(Digest, KnownValues)
+{
+    const struct {
+        std::string bytes;
+        std::string hex;
+    } cases[] = {
+        {"", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
+        {"abc", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+        {"d4:name11:abcdefghijke", "A5FD6A367D2CFC2A7ABCC58410678FC92CF4A652"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(btseeker::torrent::digestHex(c.bytes), c.hex);
+    }
+    EXPECT_EQ(btseeker::torrent::digestHex({"a", "", "bc"}), cases[1].hex);
+    EXPECT_EQ(btseeker::torrent::bytesToHex("\x00\x0f\x10\xab\xff"s), "000F10ABFF");
+}
+
+TEST(TorrentFile, LoadAndInfoHash)
+{
+    const struct {
+        const char *name;
+        std::string file;
+        bool loads;
+        std::vector<std::string> keys;
+        std::string info;  // the encoded info dictionary the hash is taken over
+        int parsedLength;  // -1: the whole file
+        std::string hash;  // expected when fixed; else the digest of info
+    } cases[] = {
+        {"22-byte info", "d4:infod4:name11:abcdefghijkee", true, {"info"},
+         "d4:name11:abcdefghijke", -1, "A5FD6A367D2CFC2A7ABCC58410678FC92CF4A652"},
+        {"single file", "d8:announce13:http://t/a/b/4:info" + kSingleFileInfo + "e", true,
+         {"announce", "info"}, kSingleFileInfo, -1, kSingleFileHash},
+        {"multi file", "d4:info" + kMultiFileInfo + "13:creation datei1700000000ee", true,
+         {"info", "creation date"}, kMultiFileInfo, -1,
+         kMultiFileHash},
+        {"bytes after the dictionary", "d4:info" + kSingleFileInfo + "e\x00garbage\xff"s, true,
+         {"info"}, kSingleFileInfo, static_cast<int>(7 + kSingleFileInfo.size() + 1), ""},
+        {"never closes", "d4:info" + kSingleFileInfo + "3:key5:value", true, {"info", "key"},
+         kSingleFileInfo, -1, ""},
+        {"info never closes", "d4:infod4:name1:a", true, {"info"}, "d4:name1:ae", -1,
+         "9E3F71178C577DCB032D2D7DFBB436D21769D456"},
+        {"first info wins", "d4:infod1:ai1ee4:infod1:ai2eee", true, {"info", "info"},
+         "d1:ai1ee", -1, ""},
+        {"fault after info", "d4:info" + kSingleFileInfo + "3:badxe", false, {"info", "bad"},
+         kSingleFileInfo, 0, ""},
+        {"info key without value", "d4:infoe", true, {"info"}, "", -1, ""},
+        {"no info", "d8:announce3:urle", true, {"announce"}, "", -1, ""},
+        {"Info is not info", "d4:Infodee", true, {"Info"}, "", -1, ""},
+        {"over-long string", "d4:infod4:name99:shortee", false, {"info"}, "", 0, ""},
+        {"huge length", "d4:info4294967296:xe", false, {"info"}, "", 0, ""},
+        {"unterminated info string", "d4:info", false, {"info"}, "", 0, ""},
+        {"not a dictionary", "l4:infoe", false, {}, "", 0, ""},
+        {"empty file", "", false, {}, "", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TorrentFile torrent;
+        EXPECT_EQ(torrent.load(c.file), c.loads);
+        EXPECT_EQ(torrent.rawData, c.file);
+        EXPECT_EQ(torrent.topKeys, c.keys);
+        if (c.loads) {
+            EXPECT_EQ(torrent.parsedLength,
+                      c.parsedLength < 0 ? static_cast<int>(c.file.size()) : c.parsedLength);
+        }
+        const std::string hash = torrent.infoHash();
+        if (c.info.empty()) {
+            EXPECT_EQ(hash, "");
+            continue;
+        }
+        const auto info = std::find(c.keys.begin(), c.keys.end(), "info") - c.keys.begin();
+        EXPECT_EQ(torrent.topValues.at(info), c.info.substr(1, c.info.size() - 2));
+        EXPECT_EQ(hash, c.hash.empty() ? btseeker::torrent::digestHex(c.info) : c.hash);
+        EXPECT_EQ(hash.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+        EXPECT_EQ(hash.size(), 40u);
+    }
+}
+
+TEST(TorrentFile, TopLevelStringsAreCutAtZeroButInfoKeepsEveryByte)
+{
+    TorrentFile torrent;
+    ASSERT_TRUE(torrent.load("d7:comment5:ab\0cd4:info"s + kSingleFileInfo + "e"));
+    EXPECT_EQ(torrent.topValues.at(0), "ab");
+    EXPECT_EQ(torrent.topValues.at(1).size(), kSingleFileInfo.size() - 2);
+    EXPECT_EQ(torrent.infoHash(), kSingleFileHash);
+}
+
+TEST(TorrentFile, ReloadForgetsTheEarlierFile)
+{
+    TorrentFile torrent;
+    ASSERT_TRUE(torrent.load("d4:info" + kSingleFileInfo + "e"));
+    const TorrentFile copy = torrent;
+    EXPECT_FALSE(torrent.load("not bencode"));
+    EXPECT_EQ(torrent.infoHash(), "");
+    EXPECT_EQ(copy.infoHash(), kSingleFileHash);
+}
+
+TEST(Magnet, LinkRule)
+{
+    const std::string hash40 = "0123456789ABCDEF0123456789abcdef01234567";
+    const struct {
+        std::string text;
+        bool isLink;
+        std::string hash;
+    } cases[] = {
+        {"magnet:?xt=urn:btih:" + hash40, true, hash40},
+        {"MAGNET:?xt=urn:btih:" + hash40, false, hash40},
+        {"magnet:?xt=urn:BTIH:" + hash40, false, hash40},
+        {"magnet:?xt=urn:btih:" + hash40 + "&dn=a&tr=udp:x", true, "x"},
+        {"magnet:?xt=urn:btih:", true, ""},
+        {"magnet:?xt=urn:bti", false, "bti"},
+        {"no colon", false, "no colon"},
+        {"", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(btseeker::torrent::isMagnetLink(c.text), c.isLink);
+        EXPECT_EQ(btseeker::torrent::infoHashFromMagnet(c.text), c.hash);
+    }
+}
+
+}  // namespace

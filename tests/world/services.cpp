@@ -1,0 +1,16 @@
+#include "services.h"
+
+namespace btseeker::world {
+
+void registerAllServices(httplib::Server& server, World& world)
+{
+    registerMaker(server, world);
+    registerSourceASite(server, world);
+    registerSourceBSite(server, world);
+    registerSourceCSite(server, world);
+    registerSourceDSite(server, world);
+    registerCatalogue(server, world);
+    registerFaults(server, world);
+}
+
+}  // namespace btseeker::world

@@ -1,0 +1,148 @@
+#include "world.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace btseeker::world {
+namespace {
+
+const std::pair<FaultMode, const char*> kModeNames[] = {
+    {FaultMode::Normal, "normal"}, {FaultMode::Slow, "slow"},       {FaultMode::Silent, "silent"},
+    {FaultMode::Refuse, "refuse"}, {FaultMode::Garbage, "garbage"},
+};
+
+}  // namespace
+
+bool parseFaultMode(const std::string& text, FaultMode& mode)
+{
+    for (const auto& [value, name] : kModeNames) {
+        if (text == name) {
+            mode = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* faultModeName(FaultMode mode)
+{
+    for (const auto& [value, name] : kModeNames)
+        if (value == mode) return name;
+    return "normal";
+}
+
+World::World(WorldOptions options, Catalogue catalogue)
+    : m_options(std::move(options)), m_catalogue(std::move(catalogue))
+{
+}
+
+std::string World::hostPort() const
+{
+    return m_options.host + ":" + std::to_string(m_port);
+}
+
+void World::addFaultTarget(const std::string& target)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.emplace(target, FaultMode::Normal);
+}
+
+bool World::hasFaultTarget(const std::string& target) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_faults.count(target) != 0;
+}
+
+bool World::setFault(const std::string& target, FaultMode mode)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_faults.find(target);
+        if (it == m_faults.end()) return false;
+        it->second = mode;
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+FaultMode World::fault(const std::string& target) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_faults.find(target);
+    return it == m_faults.end() ? FaultMode::Normal : it->second;
+}
+
+std::map<std::string, FaultMode> World::faults() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_faults;
+}
+
+void World::setVersionText(std::string utf8)
+{
+    std::lock_guard lock(m_mutex);
+    m_versionText = std::move(utf8);
+}
+
+std::string World::versionText() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_versionText;
+}
+
+void World::setHostCount(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_hostCount = std::clamp(count, 0, 4);
+}
+
+int World::hostCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hostCount;
+}
+
+bool World::pause(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, duration, [&] { return m_stopping; });
+    return !m_stopping;
+}
+
+bool World::pauseWhile(const std::string& target, FaultMode mode, std::chrono::milliseconds longest)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, longest, [&] {
+        const auto it = m_faults.find(target);
+        return m_stopping || it == m_faults.end() || it->second != mode;
+    });
+    return !m_stopping;
+}
+
+bool World::stopping() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
+void World::requestStop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+}
+
+std::string defaultVersionText(const std::string& version, const std::string& baseUrl)
+{
+    return "岚星全能搜v" + version + " 正式版发布啦！\r\n\r\n"
+           "本次更新：\r\n"
+           "1. 搜索速度大幅提升，结果更准确；\r\n"
+           "2. 在线播放更流畅，缓冲更快；\r\n"
+           "3. 修正若干已知问题。\r\n\r\n"
+           "官方网站：" + baseUrl + "/soft/btseeker/\r\n"
+           "立即下载：" + baseUrl + "/soft/btseeker/download.html";
+}
+
+}  // namespace btseeker::world
