@@ -23,6 +23,9 @@
 
 using namespace btseeker;
 
+// The pictures live in the static app library; make sure they are linked in.
+static void initArtwork() { Q_INIT_RESOURCE(artwork); }
+
 namespace {
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
@@ -37,6 +40,7 @@ const QColor normalFace = app::rgb(0x606060);
 MainWindow::MainWindow(config::Settings settings, QWidget *parent)
     : QWidget(parent), m_settings(std::move(settings)), m_engineState([] { return 0; })
 {
+    initArtwork();
     app::installFontSubstitutions();
     buildRoster();
     buildMenus();

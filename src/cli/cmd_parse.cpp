@@ -16,29 +16,31 @@ namespace btseeker::cli {
 
 namespace {
 
-constexpr std::uintmax_t kMaxPageBytes = 256ULL * 1024 * 1024;
+constexpr std::size_t kMaxPageBytes = 256ULL * 1024 * 1024;
 
-// The whole file, or false with the reason.
+// The whole file (a pipe or device too), or false with the reason.
 bool readPage(const std::string &path, std::string &page, std::string &reason)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        reason = error ? error.message() : "not a regular file";
-        return false;
-    }
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        reason = error.message();
-        return false;
-    }
-    if (size > kMaxPageBytes) {
-        reason = "larger than 256 MiB";
+    if (std::filesystem::is_directory(path, error)) {
+        reason = "is a directory";
         return false;
     }
     std::ifstream file(path, std::ios::binary);
-    page.resize(static_cast<std::size_t>(size));
-    if (!file || !file.read(page.data(), static_cast<std::streamsize>(size))) {
+    if (!file) {
         reason = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        page.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (page.size() > kMaxPageBytes) {
+            reason = "larger than 256 MiB";
+            return false;
+        }
+    }
+    if (file.bad()) {
+        reason = "read error";
         return false;
     }
     return true;

@@ -41,6 +41,14 @@ bool allDigits(std::string_view text)
     return true;
 }
 
+bool parseWhole(std::string_view value, long long minimum, long long maximum, long long &number)
+{
+    if (!allDigits(value))
+        return false;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return error == std::errc() && number >= minimum && number <= maximum;
+}
+
 bool isHostChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
@@ -79,10 +87,8 @@ std::string checkHost(std::string_view value)
         return notHost;
     if (rest.empty())
         return {};
-    const std::string_view port = rest.substr(1);
-    int number = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-    if (!allDigits(port) || error != std::errc() || number < 1 || number > 65535)
+    long long port = 0;
+    if (!parseWhole(rest.substr(1), 1, 65535, port))
         return "port must be a number from 1 to 65535";
     return {};
 }
@@ -111,16 +117,7 @@ std::string checkGuid(std::string_view value)
         ok = want == '0' ? std::isxdigit(static_cast<unsigned char>(value[i])) != 0
                          : value[i] == want;
     }
-    return ok ? std::string() : "must be a GUID in braces, {" + std::string(8, 'X') +
-                                    "-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
-}
-
-bool parseWhole(std::string_view value, long long minimum, long long maximum, long long &number)
-{
-    if (!allDigits(value))
-        return false;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && number >= minimum && number <= maximum;
+    return ok ? std::string() : "must be a GUID in braces, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
 }
 
 using Apply = std::string (*)(Settings &, std::string_view);
@@ -275,6 +272,7 @@ LoadedSettings parseSettings(const std::string &iniText)
 
     std::string section;
     bool sectionKnown = false;
+    bool sectionReported = false;  // keys below a reported header are skipped silently
     std::set<std::pair<std::string, std::string>> seen;
     const auto report = [&](int line, std::string message) {
         loaded.problems.push_back({line, std::move(message)});
@@ -290,12 +288,13 @@ LoadedSettings parseSettings(const std::string &iniText)
         if (line.front() == '[') {
             if (line.back() != ']') {
                 report(lineNumber, "malformed section header");
-                section.clear();
                 sectionKnown = false;
+                sectionReported = true;
                 continue;
             }
             section = std::string(trimmed(line.substr(1, line.size() - 2)));
             sectionKnown = knownSection(section);
+            sectionReported = !sectionKnown;
             if (!sectionKnown)
                 report(lineNumber, "unknown section [" + section + "]");
             continue;
@@ -311,12 +310,11 @@ LoadedSettings parseSettings(const std::string &iniText)
             report(lineNumber, "malformed line (no key before \"=\")");
             continue;
         }
-        if (section.empty()) {
-            report(lineNumber, "key \"" + name + "\" outside any section");
+        if (!sectionKnown) {
+            if (!sectionReported)
+                report(lineNumber, "key \"" + name + "\" outside any section");
             continue;
         }
-        if (!sectionKnown)
-            continue;  // the section itself was reported
         const Key *key = findKey(section, name);
         if (!key) {
             report(lineNumber, "unknown key \"" + name + "\" in [" + section + "]");

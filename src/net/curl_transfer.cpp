@@ -2,6 +2,7 @@
 
 #include "net/curl_cookie_store.h"
 #include "net/curl_handles.h"
+#include "net/text.h"
 
 #include <chrono>
 #include <initializer_list>
@@ -15,19 +16,9 @@ constexpr int kMaxRedirects = 20;
 constexpr int kPollMilliseconds = 50;               // how often the cancel flag is seen
 constexpr auto kDeadlineGrace = std::chrono::seconds(1);  // libcurl ends it first
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
+bool startsWithNoCase(std::string_view whole, std::string_view prefix)
 {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (lowerAscii(text[i]) != lowerAscii(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
+    return text::toLower(whole.substr(0, prefix.size())) == text::toLower(prefix);
 }
 
 // Body and header block of the response being received; a redirect starts anew.
@@ -139,26 +130,22 @@ std::string originOf(const std::string &address)
     if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
         return {};
     }
-    std::string origin = urlPart(url.get(), CURLUPART_SCHEME) + "://" +
+    return text::toLower(urlPart(url.get(), CURLUPART_SCHEME) + "://" +
                          urlPart(url.get(), CURLUPART_HOST) + ":" +
-                         urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    for (char &c : origin) {
-        c = lowerAscii(c);
-    }
-    return origin;
+                         urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT));
 }
 
-void applyMethod(CURL *easy, int method, const std::string &body, bool withBody)
+// A HEAD goes out without a body: libcurl cannot send one and still read the
+// response as bodiless.
+void applyMethod(CURL *easy, int method, const std::string &body)
 {
-    if (method == Get) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        return;
-    }
-    // NOBODY first: a body set afterwards still goes out, and the verb stays HEAD.
-    curl_easy_setopt(easy, CURLOPT_NOBODY, method == Head ? 1L : 0L);
-    if (withBody && (method == Post || !body.empty())) {
+    if (method == Post) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    } else if (method == Head) {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
 }
 
@@ -269,7 +256,8 @@ bool isHeaderLine(std::string_view line, std::string_view name)
            line[name.size()] == ':';
 }
 
-std::string checkedOrigin(bool secure, const std::string &host, int port)
+std::string checkedOrigin(bool secure, const std::string &host, int port,
+                          const std::string &target)
 {
     if (port < 0 || port > 65535) {
         return {};
@@ -279,7 +267,8 @@ std::string checkedOrigin(bool secure, const std::string &host, int port)
         origin += ":" + std::to_string(port);
     }
     UrlHandle url(curlReady() ? curl_url() : nullptr);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, (origin + "/").c_str(), 0) != CURLUE_OK) {
+    const std::string address = origin + target;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
         return {};
     }
     return urlPart(url.get(), CURLUPART_HOST) == host ? origin : std::string();
@@ -298,13 +287,13 @@ TransferResult performTransfer(const TransferRequest &request)
     setCommonOptions(easy.get(), request, sink);
     curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
 
-    const auto deadline = Clock::now() + std::chrono::seconds(request.limits.requestTimeoutSeconds);
-    const bool secure = startsWithNoCase(request.origin, "https://");
-    std::string url = request.origin + "/";
+    const auto deadline =
+        Clock::now() + std::chrono::seconds(request.limits.requestTimeoutSeconds);
+    const bool secure = startsWithNoCase(request.url, "https://");
+    std::string url = request.url;
     const std::string firstOrigin = originOf(url);
     std::string target = request.target;
     int method = request.method;
-    bool withBody = true;
     bool credentialsDropped = false;
 
     for (int hop = 0;; ++hop) {
@@ -317,7 +306,7 @@ TransferResult performTransfer(const TransferRequest &request)
         curl_easy_setopt(easy.get(), CURLOPT_REQUEST_TARGET,
                          target.empty() ? nullptr : target.c_str());
         curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
-        applyMethod(easy.get(), method, request.body, withBody);
+        applyMethod(easy.get(), method, request.body);
         sink.startHop();
         const CURLcode code = runRequest(multi.get(), easy.get(), deadline, request.cancel);
         result.headers = sink.headers();
@@ -334,9 +323,8 @@ TransferResult performTransfer(const TransferRequest &request)
         if (!redirect.allowed || hop == kMaxRedirects) {
             return result;
         }
-        if (redirect.status != 307 && redirect.status != 308) {
-            method = method == Post ? Get : method;  // as browsers do
-            withBody = false;
+        if (method == Post && redirect.status != 307 && redirect.status != 308) {
+            method = Get;  // as browsers do
         }
         // Like libcurl's own redirects: credentials go to the first origin only.
         if (!credentialsDropped && originOf(redirect.url) != firstOrigin) {

@@ -16,10 +16,10 @@
 namespace btseeker::net::detail {
 
 struct TransferRequest {
-    std::string origin;                   // from checkedOrigin
+    std::string url;                      // absolute; its path scopes the cookies
     std::string target;                   // first request target, sent as it is
     int method = Get;
-    std::string body;                     // sent with POST, and with HEAD when not empty
+    std::string body;                     // sent with POST
     std::vector<std::string> headerLines;
     std::string userAgent;                // used when no line is a User-Agent line
     std::string proxy;                    // "host:port"; empty: direct
@@ -37,8 +37,10 @@ struct TransferResult {
 };
 
 // "http://host" or "https://host", with ":port" unless it is the default (0 means
-// the default); empty when libcurl would not connect to exactly that host.
-std::string checkedOrigin(bool secure, const std::string &host, int port);
+// the default); empty when libcurl would not take origin + target as a URL of
+// exactly that host.
+std::string checkedOrigin(bool secure, const std::string &host, int port,
+                          const std::string &target);
 
 // True when the line is a header of that name (ASCII letters in any case).
 bool isHeaderLine(std::string_view line, std::string_view name);

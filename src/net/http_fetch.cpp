@@ -108,6 +108,12 @@ std::string cookieName(const std::string &item)
     return text::trim(equals > 0 ? text::left(item, equals - 1) : item);
 }
 
+bool hasCookieNamed(const std::vector<std::string> &items, const std::string &name)
+{
+    return std::any_of(items.begin(), items.end(),
+                       [&](const std::string &item) { return cookieName(item) == name; });
+}
+
 // The server's cookies first, then the caller's cookies it did not set; deleted
 // cookies and repeated items are left out.
 void mergeCookies(std::string &sendCookies, std::string &receivedCookies)
@@ -116,11 +122,7 @@ void mergeCookies(std::string &sendCookies, std::string &receivedCookies)
     receivedCookies = text::removeSpaces(receivedCookies);
     std::vector<std::string> items = text::split(receivedCookies, ";");
     for (const std::string &old : text::split(sendCookies, ";")) {
-        const std::string name = cookieName(old);
-        const bool replaced = std::any_of(items.begin(), items.end(), [&](const std::string &item) {
-            return cookieName(item) == name;
-        });
-        if (!replaced) {
+        if (!hasCookieNamed(items, cookieName(old))) {
             items.push_back(old);
         }
     }
@@ -175,16 +177,16 @@ std::string httpFetch(const std::string &url, const FetchOptions &options)
 
     detail::TransferRequest request;
     request.userAgent = userAgentFor(extra);
-    request.origin = hasControlBytes(url)
-                         ? std::string()
-                         : detail::checkedOrigin(secure, urlHost(url), urlPort(url));
-    if (request.origin.empty()) {
+    const std::string target = requestTarget(urlPath(url));
+    const std::string origin =
+        hasControlBytes(url) ? std::string()
+                             : detail::checkedOrigin(secure, urlHost(url), urlPort(url), target);
+    if (origin.empty()) {
         return {};  // no connection could be opened; nothing is rewritten
     }
-    request.target = requestTarget(urlPath(url));
-    if (!options.proxy.empty() && !secure) {
-        request.target = request.origin + request.target;  // a proxy needs the absolute form
-    }
+    request.url = origin + target;
+    // A proxy needs the absolute form.
+    request.target = options.proxy.empty() || secure ? target : request.url;
 
     const std::string block = headerBlock(extra, url, options.sendCookies);
     if (options.extraHeaders) {
@@ -198,7 +200,9 @@ std::string httpFetch(const std::string &url, const FetchOptions &options)
         if (options.postBytes) {
             *options.postBytes = bytes;
         }
-        request.body = std::move(bytes);
+        if (method == Post) {
+            request.body = std::move(bytes);
+        }
     }
     request.method = method;
     request.headerLines = text::split(block, "\r\n");

@@ -21,6 +21,7 @@ struct FetchOptions {
     std::string *responseHeaders = nullptr;  // out: raw response header block
     bool noRedirect = false;
     std::string *postBytes = nullptr;        // in/out: body bytes; filled from postText
+                                             // for POST and HEAD (a HEAD sends no body)
     std::string proxy;                       // "host:port"; empty: direct connection
     const std::atomic<bool> *cancel = nullptr;  // set to true to end the exchange early
 };
@@ -33,6 +34,7 @@ struct FetchLimits {
     long long maxBodyBytes = 64LL * 1024 * 1024;
 };
 
+// Process-wide, safe to call from any thread; a value below 1 means its default.
 void setFetchLimits(const FetchLimits &limits);
 FetchLimits fetchLimits();
 

@@ -10,7 +10,8 @@
 namespace btseeker::search {
 
 struct SearchResult {
-    std::string title;    // GBK, never empty for a listed hit (placeholder instead)
+    std::string title;    // GBK; the placeholder when the page gave none (a title of
+                          // spaces only can end up empty after the clean-up)
     int iconKind = 1;     // 0 archive, 1 other, 3 video or audio
     std::string link;     // "magnet:?xt=urn:btih:" + hash as the page gives it
     std::string details;  // GBK, CR LF line breaks

@@ -2,7 +2,6 @@
 
 #include "net/charset.h"
 #include "net/text.h"
-#include "search/result_store.h"
 
 #include <algorithm>
 
@@ -12,8 +11,6 @@ std::string pageMarker(std::string_view utf8Literal)
 {
     return charset::convertCharset(charset::gbk(utf8Literal), "GBK", "UTF-8");
 }
-
-std::string gbkText(std::string_view utf8Literal) { return charset::gbk(utf8Literal); }
 
 int findFrom(std::string_view page, std::string_view sought, int from, bool ignoreCase)
 {
@@ -40,16 +37,21 @@ std::string_view cut(std::string_view page, int start, int end)
     return page.substr(first, length);
 }
 
+std::string_view textBetween(std::string_view page, std::string_view open, std::string_view close,
+                             int from, int &cursor)
+{
+    const int openAt = findFrom(page, open, from, true);
+    const int start = openAt < 1 ? -1 : openAt + static_cast<int>(open.size());
+    const int end = findFrom(page, close, start, true);
+    if (end < 1)
+        return {};
+    cursor = end;
+    return cut(page, start, end);
+}
+
 std::string_view elementTextAfter(std::string_view page, std::string_view label, int &cursor)
 {
-    const int labelAt = findFrom(page, label, cursor, true);
-    const int gt = findFrom(page, ">", labelAt, true);
-    const int start = gt < 1 ? -1 : gt + 1;
-    const int lt = findFrom(page, "<", start, true);
-    if (lt < 1)
-        return {};
-    cursor = lt;
-    return cut(page, start, lt);
+    return textBetween(page, ">", "<", findFrom(page, label, cursor, true), cursor);
 }
 
 std::string toGbk(std::string_view utf8Piece)
@@ -106,13 +108,6 @@ void appendField(std::string &details, std::string_view label, std::string_view 
 void appendSourceLine(std::string &details, int source)
 {
     details.append(detailsTexts().sourceLabel).push_back(static_cast<char>('0' + source));
-}
-
-std::string titleOrPlaceholder(std::string title)
-{
-    if (title.empty())
-        return titlePlaceholder();
-    return title;
 }
 
 }  // namespace btseeker::search::scrape

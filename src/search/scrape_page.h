@@ -14,9 +14,6 @@ namespace btseeker::search::scrape {
 // The UTF-8 form a marker written in GBK takes in a page.
 std::string pageMarker(std::string_view utf8Literal);
 
-// GBK text of a literal (converted once by the caller into a static).
-std::string gbkText(std::string_view utf8Literal);
-
 // Position of sought at or after from; -1 when from is below 1 or nothing is found.
 int findFrom(std::string_view page, std::string_view sought, int from, bool ignoreCase);
 
@@ -27,9 +24,14 @@ int findBefore(std::string_view page, std::string_view sought, int before, bool 
 // end lies after start.
 std::string_view cut(std::string_view page, int start, int end);
 
+// The text between the first open found from position from and the next close
+// after it (letter case ignored). Moves cursor to the close; leaves it alone and
+// gives empty text when a delimiter is missing.
+std::string_view textBetween(std::string_view page, std::string_view open, std::string_view close,
+                             int from, int &cursor);
+
 // The text of the first element after label, searched from cursor: from the
-// ">" that follows the label up to the next "<" (letter case ignored). Moves
-// cursor to that "<"; leaves it alone and gives empty text when a delimiter is missing.
+// ">" that follows the label up to the next "<", as textBetween.
 std::string_view elementTextAfter(std::string_view page, std::string_view label, int &cursor);
 
 // A cut piece converted from UTF-8 to GBK (ASCII passes unchanged).
@@ -48,8 +50,11 @@ void appendField(std::string &details, std::string_view label, std::string_view 
 // "\r\n\r\n文件分类：" + the source digit.
 void appendSourceLine(std::string &details, int source);
 
-// The title used in place of an empty one, with its icon kind chosen by the caller.
-std::string titleOrPlaceholder(std::string title);
+// A page label and the label that shows its value in the details text.
+struct FieldLabels {
+    std::string pageLabel;     // UTF-8, as searched for
+    std::string detailsLabel;  // GBK
+};
 
 // "magnet:?xt=urn:btih:" as it appears on the pages and in stored links.
 inline constexpr std::string_view kMagnetPrefix = "magnet:?xt=urn:btih:";

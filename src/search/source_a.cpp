@@ -10,6 +10,7 @@
 
 #include "search/scrapers.h"
 
+#include "net/charset.h"
 #include "net/text.h"
 #include "search/scrape_page.h"
 
@@ -24,11 +25,6 @@ using scrape::cut;
 using scrape::findBefore;
 using scrape::findFrom;
 
-struct Field {
-    std::string pageLabel;     // UTF-8, as searched
-    std::string detailsLabel;  // GBK
-};
-
 struct Markers {
     std::string pageCheck = scrape::pageMarker("磁力搜索");
     std::string countStart = scrape::pageMarker("<span>共找到 ");
@@ -36,12 +32,12 @@ struct Markers {
     std::string titleAttribute = "title=\"";
     std::string hrefNoise = "  href=";
     std::string lightColorTag = "<spanclass=\"lightColor\">";  // as it reads once spaces are gone
-    std::string filesLabel = scrape::gbkText("包含文件：");
-    std::array<Field, 4> fields = {{
-        {scrape::pageMarker("创建时间："), scrape::gbkText("上传时间：")},
-        {scrape::pageMarker("文件大小："), scrape::gbkText("文件大小：")},
-        {scrape::pageMarker("下载热度："), scrape::gbkText("下载热度：")},
-        {scrape::pageMarker("最近下载："), scrape::gbkText("最近下载：")},
+    std::string filesLabel = charset::gbk("包含文件：");
+    std::array<scrape::FieldLabels, 4> fields = {{
+        {scrape::pageMarker("创建时间："), charset::gbk("上传时间：")},
+        {scrape::pageMarker("文件大小："), charset::gbk("文件大小：")},
+        {scrape::pageMarker("下载热度："), charset::gbk("下载热度：")},
+        {scrape::pageMarker("最近下载："), charset::gbk("最近下载：")},
     }};
 };
 
@@ -55,7 +51,7 @@ std::string cleanTitle(std::string_view raw, const Markers &m)
 {
     std::string title = scrape::replaceAll(raw, m.hrefNoise);
     title = scrape::replaceAll(title, "\"");
-    return scrape::titleOrPlaceholder(scrape::toGbk(title));
+    return title.empty() ? titlePlaceholder() : scrape::toGbk(title);
 }
 
 std::string cleanFileList(std::string_view raw, const Markers &m)
@@ -116,19 +112,13 @@ void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResu
         result.iconKind = iconKindOf(title);
         result.details = scrape::detailsHead(title, link);
 
-        std::string_view rawFiles;
-        const int li = findFrom(page, "<li>", cursor, true);
-        const int filesStart = li < 1 ? -1 : li + 4;
-        const int filesEnd = findFrom(page, "</ul>", filesStart, true);
-        if (filesEnd > 0) {
-            rawFiles = cut(page, filesStart, filesEnd);
-            cursor = filesEnd;
-        }
+        const std::string_view rawFiles =
+            scrape::textBetween(page, "<li>", "</ul>", cursor, cursor);
         scrape::appendField(result.details, m.filesLabel, {});
         result.details.append("\r\n\r\n").append(cleanFileList(rawFiles, m));
 
         // Each value sits between "<b>" and "</b>" after its label.
-        for (const Field &field : m.fields) {
+        for (const scrape::FieldLabels &field : m.fields) {
             std::string_view value;
             const int label = findFrom(page, field.pageLabel, cursor, true);
             const int bold = findFrom(page, "b", label, true);

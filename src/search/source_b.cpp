@@ -27,21 +27,16 @@ using scrape::cut;
 using scrape::findFrom;
 using scrape::replaceAll;
 
-struct Field {
-    std::string pageLabel;     // UTF-8, as searched
-    std::string detailsLabel;  // GBK
-};
-
 struct Markers {
     std::string pageCheck = scrape::pageMarker("磁力链接");
     std::string countStart = scrape::pageMarker("<span>大约 ");
     std::string countEnd = scrape::pageMarker(" 条结果，");
-    std::string filesLabel = scrape::gbkText("包含文件：");
-    std::array<Field, 4> fields = {{
-        {scrape::pageMarker("创建时间："), scrape::gbkText("上传时间：")},
-        {scrape::pageMarker("文件大小："), scrape::gbkText("文件大小：")},
-        {scrape::pageMarker("下载热度："), scrape::gbkText("下载热度：")},
-        {scrape::pageMarker("最近下载："), scrape::gbkText("最近下载：")},
+    std::string filesLabel = charset::gbk("包含文件：");
+    std::array<scrape::FieldLabels, 4> fields = {{
+        {scrape::pageMarker("创建时间："), charset::gbk("上传时间：")},
+        {scrape::pageMarker("文件大小："), charset::gbk("文件大小：")},
+        {scrape::pageMarker("下载热度："), charset::gbk("下载热度：")},
+        {scrape::pageMarker("最近下载："), charset::gbk("最近下载：")},
     }};
 };
 
@@ -134,20 +129,14 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
         result.iconKind = iconKindOf(title);
         result.details = scrape::detailsHead(title, link);
 
-        std::string_view rawFiles;
-        const int li = findFrom(page, "<li>", cursor, true);
-        const int filesStart = li < 1 ? -1 : li + 4;
-        const int filesEnd = findFrom(page, "</ul>", filesStart, true);
-        if (filesEnd > 0) {
-            rawFiles = cut(page, filesStart, filesEnd);
-            cursor = filesEnd;
-        }
+        const std::string_view rawFiles =
+            scrape::textBetween(page, "<li>", "</ul>", cursor, cursor);
         scrape::appendField(result.details, m.filesLabel, {});
         result.details.append("\r\n\r\n").append(cleanFileList(rawFiles));
 
         // Each value runs from the ">" after its label up to, not including, the byte
         // before the next "/" (the "<" of "</b>").
-        for (const Field &field : m.fields) {
+        for (const scrape::FieldLabels &field : m.fields) {
             std::string_view value;
             const int label = findFrom(page, field.pageLabel, cursor, true);
             const int gt = findFrom(page, ">", label, true);

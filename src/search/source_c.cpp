@@ -7,6 +7,7 @@
 
 #include "search/scrapers.h"
 
+#include "net/charset.h"
 #include "net/text.h"
 #include "search/scrape_page.h"
 
@@ -20,18 +21,13 @@ namespace {
 using scrape::cut;
 using scrape::findFrom;
 
-struct Field {
-    std::string pageLabel;     // UTF-8, as searched
-    std::string detailsLabel;  // GBK
-};
-
 struct Markers {
     std::string anchor = scrape::pageMarker("创建日期：");
-    std::string filesLabel = scrape::gbkText("包含文件：");
-    std::array<Field, 3> fields = {{
-        {scrape::pageMarker("创建日期："), scrape::gbkText("上传时间：")},
-        {scrape::pageMarker("文件大小："), scrape::gbkText("文件大小：")},
-        {scrape::pageMarker("访问热度："), scrape::gbkText("下载热度：")},
+    std::string filesLabel = charset::gbk("包含文件：");
+    std::array<scrape::FieldLabels, 3> fields = {{
+        {scrape::pageMarker("创建日期："), charset::gbk("上传时间：")},
+        {scrape::pageMarker("文件大小："), charset::gbk("文件大小：")},
+        {scrape::pageMarker("访问热度："), charset::gbk("下载热度：")},
     }};
 };
 
@@ -78,15 +74,8 @@ void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResu
         std::string link(scrape::kMagnetPrefix);
         link += scrape::toGbk(cut(page, hashStart, html));
 
-        std::string_view rawTitle;
-        const int gt = findFrom(page, ">", html, true);
-        const int titleStart = gt < 1 ? -1 : gt + 1;
-        const int titleEnd = findFrom(page, "</a></h3>", titleStart, true);
-        if (titleEnd > 0) {
-            rawTitle = cut(page, titleStart, titleEnd);
-            cursor = titleEnd;
-        }
-        const std::string title = cleanTitle(rawTitle);
+        const std::string title =
+            cleanTitle(scrape::textBetween(page, ">", "</a></h3>", html, cursor));
 
         SearchResult result;
         result.source = 3;
@@ -95,7 +84,7 @@ void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResu
         scrape::appendField(result.details, m.filesLabel, {});
         result.details.append("\r\n\r\n").append(title);
 
-        for (const Field &field : m.fields) {
+        for (const scrape::FieldLabels &field : m.fields) {
             const std::string_view value = scrape::elementTextAfter(page, field.pageLabel, cursor);
             scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
         }

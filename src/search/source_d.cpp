@@ -7,6 +7,7 @@
 
 #include "search/scrapers.h"
 
+#include "net/charset.h"
 #include "net/text.h"
 #include "search/scrape_page.h"
 
@@ -20,19 +21,14 @@ namespace {
 using scrape::cut;
 using scrape::findFrom;
 
-struct Field {
-    std::string pageLabel;     // UTF-8, as searched
-    std::string detailsLabel;  // GBK
-};
-
 struct Markers {
     std::string anchor = scrape::pageMarker("收录时间：");
-    std::string filesLabel = scrape::gbkText("包含文件：");
-    std::array<Field, 4> fields = {{
-        {scrape::pageMarker("收录时间："), scrape::gbkText("上传时间：")},
-        {scrape::pageMarker("活跃热度："), scrape::gbkText("下载热度：")},
-        {scrape::pageMarker("最后活跃："), scrape::gbkText("最后下载：")},
-        {scrape::pageMarker("文件大小："), scrape::gbkText("文件大小：")},
+    std::string filesLabel = charset::gbk("包含文件：");
+    std::array<scrape::FieldLabels, 4> fields = {{
+        {scrape::pageMarker("收录时间："), charset::gbk("上传时间：")},
+        {scrape::pageMarker("活跃热度："), charset::gbk("下载热度：")},
+        {scrape::pageMarker("最后活跃："), charset::gbk("最后下载：")},
+        {scrape::pageMarker("文件大小："), charset::gbk("文件大小：")},
     }};
 };
 
@@ -102,7 +98,7 @@ void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResu
         scrape::appendField(result.details, m.filesLabel, {});
         result.details.append("\r\n\r\n").append(title);
 
-        for (const Field &field : m.fields) {
+        for (const scrape::FieldLabels &field : m.fields) {
             const std::string_view value = scrape::elementTextAfter(page, field.pageLabel, cursor);
             scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
         }

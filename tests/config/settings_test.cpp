@@ -107,7 +107,8 @@ TEST(Settings, ProblemsCarryTheirLineAndKeepTheDefault)
         {"[hosts]\nmaker\n", 2},
         {"[hosts]\n = x\n", 2},
         {"maker = x\n", 1},
-        {"[hosts\n", 1},
+        {"[hosts\nmaker = x\n", 1},
+        {"[hosts]\n[]\ntv = y\n", 2},
         {"; ok\n[nosuch]\nmaker = x\n", 2},
         {"[hosts]\nhome = x\n", 2},
     };

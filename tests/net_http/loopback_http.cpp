@@ -60,10 +60,12 @@ void LoopbackHttp::addRoutes()
         });
     });
     // /redirect?to=ADDRESS answers 302 with that Location.
-    m_server.Get("/redirect", [](const Request &req, Response &res) {
+    const auto redirect = [](const Request &req, Response &res) {
         res.set_redirect(req.get_param_value("to"));
         res.set_content("moved", "text/plain");
-    });
+    };
+    m_server.Get("/redirect", redirect);
+    m_server.Post("/redirect", redirect);
     // Each c parameter becomes one Set-Cookie line, its name in lower case.
     m_server.Get(R"(/(cookies|store)/set)", [](const Request &req, Response &res) {
         for (std::size_t i = 0; i < req.get_param_value_count("c"); ++i) {

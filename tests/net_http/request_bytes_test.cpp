@@ -37,19 +37,19 @@ TEST(HttpFetchRequest, SendsTheBuiltHeaderBlockExactly)
     // "$" stands for 127.0.0.1:port. Expected head: request line, Host, the
     // lines libcurl adds, the block, then the body's Content-Length.
     struct Case {
-        const char *name;
-        std::string url;
+        const char *name = "";
+        std::string url = {};
         int method = net::Get;
-        std::string extra;
+        std::string extra = {};
         const char *sendCookies = nullptr;
-        std::string postText;
+        std::string postText = {};
         bool viaProxy = false;
-        std::string requestLine;
+        std::string requestLine = {};
         std::string host = "$";
-        std::string curlLines;  // between Host and the block
-        std::string block;
-        std::string curlTail;   // after the block
-        std::string sentBody;
+        std::string curlLines = {};  // between Host and the block
+        std::string block = {};
+        std::string curlTail = {};   // after the block
+        std::string sentBody = {};
         std::string result = "ok";
     };
     const Case cases[] = {
@@ -63,6 +63,11 @@ TEST(HttpFetchRequest, SendsTheBuiltHeaderBlockExactly)
          .extra = "User-Agent: X\r\nAccept: text/html",
          .requestLine = "GET /a HTTP/1.1",
          .block = "User-Agent: X\r\nAccept: text/html\r\nReferer: http://$/a" + kDefaultTail},
+        {.name = "agent on the last line",
+         .url = "http://$/a",
+         .extra = "Accept: a\r\nUser-Agent: Y",
+         .requestLine = "GET /a HTTP/1.1",
+         .block = "Accept: a\r\nUser-Agent: Y\r\nReferer: http://$/a" + kDefaultTail},
         {.name = "lower-case accept gets a second one",
          .url = "http://$/a",
          .extra = "accept: text/html",
@@ -116,15 +121,13 @@ TEST(HttpFetchRequest, SendsTheBuiltHeaderBlockExactly)
          .block = "Accept: */*\r\nReferer: http://$/big" + kDefaultTail,
          .curlTail = "Content-Length: 1048577\r\n",
          .sentBody = bigBody},
-        {.name = "head with a body",
+        {.name = "head sends no body",
          .url = "http://$/h",
          .method = net::Head,
          .postText = "q=1",
          .requestLine = "HEAD /h HTTP/1.1",
          .curlLines = "User-Agent: " + kDefaultAgent + "\r\n",
          .block = "Accept: */*\r\nReferer: http://$/h" + kDefaultTail,
-         .curlTail = "Content-Length: 3\r\n",
-         .sentBody = "q=1",
          .result = ""},
         {.name = "through a proxy",
          .url = "http://fetch.test/p?x=1",

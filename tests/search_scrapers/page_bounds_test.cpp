@@ -124,29 +124,28 @@ TEST(PageBounds, TruncatedPagesParseWithinTheirBytes)
 
 TEST(PageBounds, MissingDelimitersGiveEmptyPieces)
 {
+    const std::string magnet(kMagnet);
     struct Case {
         const char *name;
         int source;
         std::string page;
         std::string link;
-        bool placeholder;
     } cases[] = {
-        {"A link without \"&\" or title", 1, "磁力搜索 magnet:?xt=urn:btih:ABC", "", true},
-        {"B address without \".html\"", 2, "磁力链接 <a href=\"/wiki/ABC\">", std::string(kMagnet),
-         true},
-        {"C anchor without heading", 3, "<p>创建日期：<b>2016</b></p>", std::string(kMagnet), true},
+        {"A link without \"&\" or title", 1, "磁力搜索 magnet:?xt=urn:btih:ABC", ""},
+        {"B address without \".html\"", 2, "磁力链接 <a href=\"/wiki/ABC\">", magnet},
+        {"C anchor without heading", 3, "<p>创建日期：<b>2016</b></p>", magnet},
         {"C heading without end", 3, "<a href=\"/ABC.html\">影片 创建日期：<b>2016</b>",
-         std::string(kMagnet) + "ABC", true},
-        {"D anchor without link", 4, "<p>收录时间：<b>2016</b></p>", std::string(kMagnet), true},
+         magnet + "ABC"},
+        {"D anchor without link", 4, "<p>收录时间：<b>2016</b></p>", magnet},
         {"D link without closing tag", 4, "<a href=\"/detail/ABC\">影片 收录时间：<b>2016",
-         std::string(kMagnet) + "ABC", true},
+         magnet + "ABC"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Parsed parsed = parse(c.source, c.page);
         ASSERT_EQ(parsed.results.size(), 1u);
         EXPECT_EQ(parsed.results[0].link, c.link);
-        EXPECT_EQ(utf8(parsed.results[0].title) == kPlaceholder, c.placeholder);
+        EXPECT_EQ(utf8(parsed.results[0].title), kPlaceholder);
     }
 }
 

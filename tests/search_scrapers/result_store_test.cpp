@@ -65,7 +65,6 @@ TEST(ResultStore, ConcurrentAddsAppearWhole)
         }
         done = true;
     });
-    int checked = 0;
     for (int pass = 0; pass < 1000000 && !done; ++pass) {
         const int count = store.listedCount();
         for (int i = count - 1; i >= 0 && i >= count - 3; --i) {
@@ -73,7 +72,6 @@ TEST(ResultStore, ConcurrentAddsAppearWhole)
                 const std::string n = result->title.substr(1);
                 ASSERT_EQ(result->link, "l" + n);
                 ASSERT_EQ(result->details, "d" + n);
-                ++checked;
             }
         }
         for (const SearchResult &result : store.snapshot())
@@ -82,7 +80,6 @@ TEST(ResultStore, ConcurrentAddsAppearWhole)
     writer.join();
     EXPECT_EQ(store.listedCount(), 200);
     EXPECT_EQ(store.linkOf(199), "l199");
-    (void)checked;
 }
 
 }  // namespace

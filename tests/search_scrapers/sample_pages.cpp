@@ -15,7 +15,8 @@ std::string noise(std::size_t bytes)
         "<div class=\"ad-box\"><p>热门推荐：<a class=\"tag\" title=\"电影\">最新电影</a> "
         "<a class=\"tag\" title=\"剧集\">热门剧集</a> Lorem ipsum dolor sit amet, consectetur "
         "adipiscing elit, sed do eiusmod tempor incididunt ut labore.</p>\r\n"
-        "<img src=\"/static/img/banner-728x90.png\" width=\"728\" height=\"90\" alt=\"\"></div>\r\n";
+        "<img src=\"/static/img/banner-728x90.png\" width=\"728\" height=\"90\" alt=\"\">"
+        "</div>\r\n";
     std::string out;
     while (out.size() < bytes)
         out += block;
@@ -56,7 +57,8 @@ std::string sourceAPage(const SamplePage &page)
     out += "<div class=\"search-statu\"><span>共找到 " + page.count +
            " 条关于“影片”的磁力链接，用时 0.012 秒</span></div>\r\n<div class=\"search-list\">\r\n";
     for (const SampleHit &hit : page.hits) {
-        const std::string link = "magnet:?xt=urn:btih:" + hit.hash + "&amp;dn=" + encoded(hit.title);
+        const std::string link =
+            "magnet:?xt=urn:btih:" + hit.hash + "&amp;dn=" + encoded(hit.title);
         out += "<div class=\"search-item\">\r\n<div class=\"item-title\"><h3><a title=\"" +
                hit.title + "\" href=\"" + link + "\" target=\"_blank\">" + hit.title +
                "</a></h3></div>\r\n<div class=\"item-list\"><ul>\r\n";

@@ -147,7 +147,8 @@ TEST(SourceD, SkipsScriptInLinkAndEndsTitleAtClosingTag)
     SampleHit scripted;
     scripted.hash = "ABCDEF0123";
     scripted.script = script;
-    scripted.title = "影片 <span class=\"highlight\">Movie</span> <b class=\"highlight\">2016</b>.mkv";
+    scripted.title =
+        "影片 <span class=\"highlight\">Movie</span> <b class=\"highlight\">2016</b>.mkv";
     SampleHit slashed;  // no script of its own: the next hit's script lies after its anchor
     slashed.hash = "slashed";
     slashed.title = "Show.Season/All.mkv";

@@ -51,7 +51,7 @@ CatalogueEntry entryFromJson(const nlohmann::json& item)
     return entry;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> keywordWords(const std::string& keyword)
 {
@@ -144,13 +144,19 @@ std::vector<const CatalogueEntry*> Catalogue::search(int source, const std::stri
     }
     // Each site has its own order: source 1 by relevance (catalogue order), source 2 by
     // popularity, source 3 newest first ("_ctime_"), source 4 oldest first ("-first-asc-").
-    const auto byHeat = [](auto* a, auto* b) { return a->heat > b->heat; };
-    const auto newest = [](auto* a, auto* b) { return a->created > b->created; };
-    const auto oldest = [](auto* a, auto* b) { return a->created < b->created; };
+    const auto byHeat = [](auto* a, auto* b) {
+        return a->heat > b->heat;
+    };
+    const auto newest = [](auto* a, auto* b) {
+        return a->created > b->created;
+    };
+    const auto oldest = [](auto* a, auto* b) {
+        return a->created < b->created;
+    };
     if (source == 2) std::stable_sort(hits.begin(), hits.end(), byHeat);
     if (source == 3) std::stable_sort(hits.begin(), hits.end(), newest);
     if (source == 4) std::stable_sort(hits.begin(), hits.end(), oldest);
     return hits;
 }
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

@@ -27,7 +27,7 @@ std::string garbageBytes()
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 httplib::Server::Handler withFault(World& world, const std::string& target,
                                    httplib::Server::Handler handler)
@@ -36,16 +36,14 @@ httplib::Server::Handler withFault(World& world, const std::string& target,
     return [&world, target, handler = std::move(handler)](const httplib::Request& req,
                                                           httplib::Response& res) {
         switch (world.fault(target)) {
-        case FaultMode::Normal:
-            break;
+        case FaultMode::Normal: break;
         case FaultMode::Slow:
             if (!world.pause(world.options().slowDelay)) return answerEmpty503(res);
             break;
         case FaultMode::Silent:
             world.pauseWhile(target, FaultMode::Silent, world.options().silentMaxWait);
             return answerEmpty503(res);
-        case FaultMode::Refuse:
-            return answerEmpty503(res);
+        case FaultMode::Refuse: return answerEmpty503(res);
         case FaultMode::Garbage:
             res.status = 200;
             res.set_content(garbageBytes(), kHtmlUtf8);
@@ -70,11 +68,13 @@ void registerFaults(httplib::Server& server, World& world)
     });
     server.Get("/_world/state", [&world](const httplib::Request&, httplib::Response& res) {
         nlohmann::json state;
-        for (const auto& [target, mode] : world.faults()) state["faults"][target] = faultModeName(mode);
+        for (const auto& [target, mode] : world.faults())
+            state["faults"][target] = faultModeName(mode);
         state["hostCount"] = world.hostCount();
         state["versionText"] = world.versionText();
-        res.set_content(state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", "application/json");
+        res.set_content(state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                        "application/json");
     });
 }
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

@@ -12,7 +12,7 @@ struct IconvCloser {
 };
 using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> utf8ToGbk(const std::string& utf8)
 {
@@ -25,9 +25,10 @@ std::optional<std::string> utf8ToGbk(const std::string& utf8)
     char* dst = out.data();
     size_t outLeft = out.size();
     // GBK never needs more bytes than UTF-8 does, so one call converts everything.
-    if (iconv(cd.get(), &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+    if (iconv(cd.get(), &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1))
+        return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;
 }
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

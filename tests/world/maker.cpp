@@ -29,7 +29,7 @@ std::string makerPage(const std::string& title, const std::string& body)
            "\n</body>\n</html>\n";
 }
 
-}  // namespace
+} // namespace
 
 void registerMaker(httplib::Server& server, World& world)
 {
@@ -47,23 +47,26 @@ void registerMaker(httplib::Server& server, World& world)
     });
     get("/soft/btseeker/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(makerPage("岚星全能搜", "<p>磁力搜索，在线播放，一步到位。</p>\n"
-                                               "<p><a href=\"download.html\">下载最新版</a></p>"),
+                                                "<p><a href=\"download.html\">下载最新版</a></p>"),
                         kHtmlUtf8);
     });
     get("/soft/btseeker/download.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(makerPage("岚星全能搜 下载", "<p>这是本地测试环境，没有可下载的文件。</p>"),
-                        kHtmlUtf8);
+        res.set_content(
+            makerPage("岚星全能搜 下载", "<p>这是本地测试环境，没有可下载的文件。</p>"),
+            kHtmlUtf8);
     });
 
     // GET /_world/version?announce=2.7 builds the usual announcement for that version;
     // GET /_world/version?text=... (UTF-8) sets the whole text.
     server.Get("/_world/version", [&world](const httplib::Request& req, httplib::Response& res) {
-        std::string text = req.has_param("text")
-                               ? req.get_param_value("text")
-                               : defaultVersionText(req.get_param_value("announce"), world.baseUrl());
+        std::string text =
+            req.has_param("text")
+                ? req.get_param_value("text")
+                : defaultVersionText(req.get_param_value("announce"), world.baseUrl());
         if ((!req.has_param("text") && !req.has_param("announce")) || !utf8ToGbk(text)) {
             res.status = 400;
-            res.set_content("give announce=VERSION or text=UTF-8 text GBK can hold\n", "text/plain");
+            res.set_content("give announce=VERSION or text=UTF-8 text GBK can hold\n",
+                            "text/plain");
             return;
         }
         world.setVersionText(std::move(text));
@@ -82,4 +85,4 @@ void registerMaker(httplib::Server& server, World& world)
     });
 }
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

@@ -13,4 +13,4 @@ void registerAllServices(httplib::Server& server, World& world)
     registerFaults(server, world);
 }
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

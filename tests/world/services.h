@@ -21,4 +21,4 @@ void registerFaults(httplib::Server& server, World& world);
 
 void registerAllServices(httplib::Server& server, World& world);
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

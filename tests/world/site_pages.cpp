@@ -18,10 +18,11 @@ int hexValue(char c)
 
 bool endsWith(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<SearchRequest> parseSearchTarget(const std::string& target,
                                                const SearchAddress& address)
@@ -31,11 +32,13 @@ std::optional<SearchRequest> parseSearchTarget(const std::string& target,
     const std::string suffix = address.suffix;
     if (path.rfind(prefix, 0) != 0 || !endsWith(path, suffix)) return std::nullopt;
     if (path.size() < prefix.size() + suffix.size()) return std::nullopt;
-    const std::string middle = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    const std::string middle =
+        path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
     const size_t at = middle.rfind(separator);
     if (at == std::string::npos) return std::nullopt;
     const std::string digits = middle.substr(at + separator.size());
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return std::nullopt;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return std::nullopt;
 
     SearchRequest request;
     request.keyword = percentDecode(middle.substr(0, at));
@@ -173,4 +176,4 @@ std::string fileKindLabel(const std::string& name)
     return "其他";
 }
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

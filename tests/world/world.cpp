@@ -11,7 +11,7 @@ const std::pair<FaultMode, const char*> kModeNames[] = {
     {FaultMode::Refuse, "refuse"}, {FaultMode::Garbage, "garbage"},
 };
 
-}  // namespace
+} // namespace
 
 bool parseFaultMode(const std::string& text, FaultMode& mode)
 {
@@ -109,7 +109,8 @@ bool World::pause(std::chrono::milliseconds duration)
     return !m_stopping;
 }
 
-bool World::pauseWhile(const std::string& target, FaultMode mode, std::chrono::milliseconds longest)
+bool World::pauseWhile(const std::string& target, FaultMode mode,
+                       std::chrono::milliseconds longest)
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, longest, [&] {
@@ -136,13 +137,17 @@ void World::requestStop()
 
 std::string defaultVersionText(const std::string& version, const std::string& baseUrl)
 {
-    return "岚星全能搜v" + version + " 正式版发布啦！\r\n\r\n"
+    return "岚星全能搜v" + version +
+           " 正式版发布啦！\r\n\r\n"
            "本次更新：\r\n"
            "1. 搜索速度大幅提升，结果更准确；\r\n"
            "2. 在线播放更流畅，缓冲更快；\r\n"
            "3. 修正若干已知问题。\r\n\r\n"
-           "官方网站：" + baseUrl + "/soft/btseeker/\r\n"
-           "立即下载：" + baseUrl + "/soft/btseeker/download.html";
+           "官方网站：" +
+           baseUrl +
+           "/soft/btseeker/\r\n"
+           "立即下载：" +
+           baseUrl + "/soft/btseeker/download.html";
 }
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

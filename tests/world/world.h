@@ -30,8 +30,8 @@ struct WorldOptions {
     std::chrono::milliseconds slowDelay{3000};
     std::chrono::seconds silentMaxWait{120};
     std::string announcedVersion = "2.7";
-    std::string versionText;  // UTF-8; empty = built from announcedVersion
-    std::vector<std::pair<std::string, std::string>> faults;  // target, mode
+    std::string versionText; // UTF-8; empty = built from announcedVersion
+    std::vector<std::pair<std::string, std::string>> faults; // target, mode
     bool logRequests = false;
     bool exitOnStdinEof = false;
 };
@@ -88,4 +88,4 @@ private:
 // Default version announcement, in UTF-8, for the given version and base URL.
 std::string defaultVersionText(const std::string& version, const std::string& baseUrl);
 
-}  // namespace btseeker::world
+} // namespace btseeker::world

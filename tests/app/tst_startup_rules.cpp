@@ -1,0 +1,201 @@
+// The relaunch rule, the first-activation geometry and the fade levels.
+
+#include "app/relaunch.h"
+#include "app/window_fade.h"
+#include "app/window_layout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using namespace btseeker::app;
+using Args = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Args)
+
+class StartupRules : public QObject {
+    Q_OBJECT
+private slots:
+    void relaunchArguments_data();
+    void relaunchArguments();
+    void relaunchRecognisesOnlyAnExactLeadingQd();
+    void relaunchStartsTheProgramWithSeparateArguments();
+    void relaunchRefusesWhenAlreadyRelaunched();
+    void configPathFromArguments();
+    void firstActivationLayoutOfTheRosterWindow();
+    void companionsPlacedOverTheMainWindow();
+    void fadeInLevels();
+};
+
+void StartupRules::relaunchArguments_data()
+{
+    QTest::addColumn<Args>("arguments");
+    QTest::addColumn<Args>("expected");
+    QTest::addRow("none") << Args{} << Args{"qd"};
+    QTest::addRow("two, one with a space") << Args{"a", "b c"} << Args{"qd", "a", "b c"};
+    QTest::addRow("quotes and shell text stay as they are")
+        << Args{"\"x\"", "$(id)", ";"} << Args{"qd", "\"x\"", "$(id)", ";"};
+    QTest::addRow("qd later is just an argument") << Args{"x", "qd"} << Args{"qd", "x", "qd"};
+    QTest::addRow("config passed through") << Args{"--config", "w.ini"}
+                                           << Args{"qd", "--config", "w.ini"};
+}
+
+void StartupRules::relaunchArguments()
+{
+    QFETCH(Args, arguments);
+    QFETCH(Args, expected);
+    QCOMPARE(btseeker::app::relaunchArguments(arguments), expected);
+}
+
+void StartupRules::relaunchRecognisesOnlyAnExactLeadingQd()
+{
+    QVERIFY(isRelaunched({"qd"}));
+    QVERIFY(isRelaunched({"qd", "later", "ignored"}));
+    QVERIFY(!isRelaunched({}));
+    QVERIFY(!isRelaunched({"QD"}));
+    QVERIFY(!isRelaunched({"qd "}));
+    QVERIFY(!isRelaunched({"x", "qd"}));
+}
+
+namespace {
+
+// A stand-in program that writes each argument it got on a line of its own.
+QString writeRecorder(const QTemporaryDir &dir)
+{
+    const QString script = dir.filePath(QStringLiteral("recorder"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.tmp\"\n"
+               "mv \"$0.out.tmp\" \"$0.out\"\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+}
+
+}  // namespace
+
+void StartupRules::relaunchStartsTheProgramWithSeparateArguments()
+{
+    QTemporaryDir dir;
+    const QString recorder = writeRecorder(dir);
+    QVERIFY(!recorder.isEmpty());
+    const QString marker = dir.filePath(QStringLiteral("injected"));
+    const Args arguments{"a", "b c", "$(touch " + marker.toStdString() + ")"};
+
+    QVERIFY(relaunchSelf(recorder.toStdString(), arguments));
+
+    QFile out(recorder + QStringLiteral(".out"));
+    QTRY_VERIFY_WITH_TIMEOUT(out.exists(), 10000);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, (QStringList{"qd", "a", "b c", "$(touch " + marker + ")"}));
+    QVERIFY(!QFile::exists(marker));
+}
+
+void StartupRules::relaunchRefusesWhenAlreadyRelaunched()
+{
+    QTemporaryDir dir;
+    const QString recorder = writeRecorder(dir);
+    QVERIFY(!relaunchSelf(recorder.toStdString(), {"qd", "x"}));
+    QTest::qWait(300);
+    QVERIFY(!QFile::exists(recorder + QStringLiteral(".out")));
+    QVERIFY(!relaunchSelf(dir.filePath(QStringLiteral("missing")).toStdString(), {}));
+}
+
+void StartupRules::configPathFromArguments()
+{
+    QCOMPARE(configPathArgument({"qd", "--config", "a.ini"}), std::string("a.ini"));
+    QCOMPARE(configPathArgument({"--config", "a.ini", "qd"}), std::string("a.ini"));
+    QCOMPARE(configPathArgument({"qd", "--config=b c.ini"}), std::string("b c.ini"));
+    QCOMPARE(configPathArgument({"qd", "--config"}), std::string());
+    QCOMPARE(configPathArgument({"qd", "--configx", "a"}), std::string());
+}
+
+void StartupRules::firstActivationLayoutOfTheRosterWindow()
+{
+    SearchPageGeometry roster;
+    roster.window = {1010, 642};
+    roster.tab = {-1, 46, 1000, 596};
+    roster.list = {1, 51, 809, 441};
+    roster.welcome = {1, 51, 808, 442};
+    roster.searchBox = {298, 10, 301, 34};
+    roster.searchButton = {602, 11, 80, 32};
+    roster.logo = {236, 254, 332, 39};
+    roster.infoLabel = {1, 492, 808, 31};
+    roster.siteLabel = {34, 492, 392, 31};
+    roster.playLabel = {0, 1, 1000, 594};
+
+    const FirstActivationLayout l = firstActivationLayout(roster);
+    QCOMPARE(l.tab, QRect(-1, 46, 1012, 596));
+    QCOMPARE(l.list, QRect(1, 51, 1010, 515));
+    QCOMPARE(l.welcome, QRect(1, 51, 1010, 515));
+    // top 51 + 257.5 - 17 + 3 = 294.5; left 505 - 221 = 284
+    QCOMPARE(l.searchBox, QRect(284, 294, 363, 34));
+    QCOMPARE(l.searchButton, QRect(646, 295, 80, 32));
+    QCOMPARE(l.logo, QRect(339, 194, 332, 39));
+    QCOMPARE(l.transparentLabel, QPoint(339, 194));
+    QCOMPARE(l.infoLabel, QRect(1, 565, 1008, 31));
+    QCOMPARE(l.siteLabel, QRect(1, 565, 1008, 31));
+    QCOMPARE(l.playLabel, QRect(0, 1, 1012, 594));
+    QCOMPARE(l.playOverlay, l.playLabel);
+
+    // Odd sizes truncate after the floating-point sum.
+    roster.window = {801, 501};
+    const FirstActivationLayout odd = firstActivationLayout(roster);
+    QCOMPARE(odd.list.height(), 501 - 46 - 51 - 31 + 1);  // 374
+    QCOMPARE(odd.searchBox.topLeft(), QPoint(int(801 / 2.0 - 221), 51 + 187 - 17 + 3));
+    QCOMPARE(odd.logo.left(), int(801 / 2.0 - 166));
+}
+
+void StartupRules::companionsPlacedOverTheMainWindow()
+{
+    const QRect main(100, 50, 1010, 642);
+    const QRect playLabel(0, 1, 1012, 594);
+    const CompanionGeometry created{{0, 0, 80, 80}, {0, 0, 248, 594}, {0, 0, 445, 320},
+                                    {0, 0, 1400, 42}};
+
+    const CompanionGeometry first = companionsAtFirstActivation(main, 46, playLabel, created);
+    QCOMPARE(first.playPause, QRect(100 + 505 - 40, 50 + 47 + 297 - 40, 80, 80));
+    QCOMPARE(first.playList, QRect(100 + 1010 - 248, 50 + 46, 248, 594 - 42));
+    QCOMPARE(first.openMedia, QRect(100, 50 + 47, 1010, 594));
+    QCOMPARE(first.control, QRect(100, 50 + 642 - 42, 1010, 42));
+
+    const CompanionGeometry moved =
+        companionsAfterMove(main.translated(-60, 30), 46, playLabel, first);
+    QCOMPARE(moved.playList, first.playList.translated(-60, 30));
+    QCOMPARE(moved.control, first.control.translated(-60, 30));
+    QCOMPARE(moved.playPause, first.playPause.translated(-60, 30));
+    QCOMPARE(moved.openMedia, first.openMedia.translated(-60, 30));
+
+    QVERIFY(!companionsFollowMove({0, 0}));
+    QVERIFY(companionsFollowMove({0, 1}));
+    QVERIFY(companionsFollowMove({-5, 0}));
+}
+
+void StartupRules::fadeInLevels()
+{
+    const std::vector<int> main = btseeker::app::fadeInLevels(15);
+    QCOMPARE(main.size(), std::size_t(61));
+    QCOMPARE(main.front(), 3);
+    QCOMPARE(main[1], 7);
+    QCOMPARE(main[58], 250);  // trunc(64 / 15 * 59 - 1) = trunc(250.73)
+    QCOMPARE(main.back(), 255);
+
+    QCOMPARE(btseeker::app::fadeInLevels(0), (std::vector<int>{63, 127, 191, 255, 255}));
+    QCOMPARE(btseeker::app::fadeInLevels(-3), btseeker::app::fadeInLevels(0));
+    QCOMPARE(btseeker::app::fadeInLevels(500).size(), std::size_t(4 * 64 + 1));
+
+    QCOMPARE(opacityLevel(1, 10), 192);
+    QCOMPARE(opacityLevel(2, -4), 0);
+    QCOMPARE(opacityLevel(2, 300), 255);
+    QCOMPARE(opacityLevel(2, 120), 120);
+    QCOMPARE(opacityLevel(0, 10), 255);
+}
+
+QTEST_GUILESS_MAIN(StartupRules)
+#include "tst_startup_rules.moc"

@@ -1,0 +1,96 @@
+#include "search_test_support.h"
+
+#include "app/search_page.h"
+#include "net/charset.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace searchtest {
+
+namespace {
+constexpr int kSearchTimeoutMs = 30000;
+}
+
+btseeker::world::WorldProcess &world()
+{
+    static std::optional<btseeker::world::WorldProcess> process =
+        btseeker::world::WorldProcess::start();
+    if (!process)
+        qFatal("the local world did not start");
+    return *process;
+}
+
+btseeker::config::Settings worldSettings()
+{
+    btseeker::config::Settings settings;
+    settings.makerHost = world().hostPort();
+    settings.makerHomePage = world().baseUrl() + "/soft/btseeker/";
+    settings.thunderDownloadPage = world().baseUrl() + "/thunder/download.html";
+    settings.thunderPlayerDownloadPage = world().baseUrl() + "/thunder/player.html";
+    settings.connectTimeoutSeconds = 5;
+    settings.requestTimeoutSeconds = 10;
+    return settings;
+}
+
+BoxRecorder::BoxRecorder()
+{
+    MessageBoxes::setHook([this](const MessageBoxRequest &request) {
+        boxes.push_back(request);
+        if (!answers.empty()) {
+            const QMessageBox::StandardButton answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return request.buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+    });
+}
+
+BoxRecorder::~BoxRecorder() { MessageBoxes::setHook({}); }
+
+UrlRecorder::UrlRecorder()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+BoundWindow::BoundWindow(btseeker::config::Settings settings)
+    : window(std::make_unique<MainWindow>(std::move(settings))),
+      binding(bindSearchPage(*window))
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
+}
+
+bool waitForSearch(BoundWindow &bound, const std::function<void()> &action)
+{
+    QSignalSpy finished(bound.binding.searchPage, &SearchPage::searchFinished);
+    action();
+    return finished.wait(kSearchTimeoutMs);
+}
+
+bool searchWithEnter(BoundWindow &bound, const QString &keyword)
+{
+    QLineEdit *box = bound.window->搜索框;
+    return waitForSearch(bound, [box, &keyword] {
+        box->clear();
+        QTest::keyClicks(box, keyword);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+}
+
+QString fromGbk(const std::string &gbk)
+{
+    return QString::fromStdString(btseeker::charset::gbkToUtf8(gbk));
+}
+
+}  // namespace searchtest

@@ -1,0 +1,65 @@
+#pragma once
+// Shared pieces of the search-page tests: the local world, a main window bound to
+// it, and recorders for message boxes and for addresses sent to the browser.
+
+#include "app/main_window.h"
+#include "app/message_boxes.h"
+#include "app/search_page_binding.h"
+#include "world/world_launcher.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace searchtest {
+
+// The world for one test executable; fails the test case when it cannot start.
+btseeker::world::WorldProcess &world();
+
+btseeker::config::Settings worldSettings();
+
+// Records every box and answers from a queue (OK, or No for questions, when empty).
+struct BoxRecorder {
+    BoxRecorder();
+    ~BoxRecorder();
+    BoxRecorder(const BoxRecorder &) = delete;
+    BoxRecorder &operator=(const BoxRecorder &) = delete;
+
+    std::vector<MessageBoxRequest> boxes;
+    std::deque<QMessageBox::StandardButton> answers;
+};
+
+// Receives the http and https addresses the desktop would open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder();
+    ~UrlRecorder() override;
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// A main window for the world's settings with the search page bound, shown, its
+// source hosts loaded.
+struct BoundWindow {
+    explicit BoundWindow(btseeker::config::Settings settings = worldSettings());
+    std::unique_ptr<MainWindow> window;
+    SearchPageBinding binding;
+};
+
+// Types the keyword into 搜索框 and presses Enter; true once the search ended.
+bool searchWithEnter(BoundWindow &bound, const QString &keyword);
+// Runs action and waits (bounded) for the search it starts to end.
+bool waitForSearch(BoundWindow &bound, const std::function<void()> &action);
+
+QString fromGbk(const std::string &gbk);
+
+}  // namespace searchtest

@@ -1,0 +1,170 @@
+// The result list's right-click menus by selection, copying the link to the
+// clipboard with its message, and the details box: plain text, in full.
+
+#include "app/result_actions.h"
+#include "app/search_page.h"
+#include "search_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using searchtest::BoundWindow;
+using searchtest::BoxRecorder;
+using searchtest::fromGbk;
+
+namespace {
+
+// A source-A page with one hit; its title and file list hold markup, and its file
+// list runs over several lines.
+std::string markupPage()
+{
+    return "<html><head><title>磁力搜索</title></head><body><span>共找到 1 条关于 x</span>"
+           "<a title=\"<b>粗体</b> 第一集.mkv\" "
+           "href=\"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=x\">x</a>"
+           "<ul><li>a<i>1</i>.mkv <span class=\"lightColor\">1 MB</span></li>"
+           "<li>b.srt <span class=\"lightColor\">2 KB</span></li>"
+           "<li>c.nfo <span class=\"lightColor\">3 KB</span></li></ul>"
+           "创建时间：<b>2016-01-01</b> 文件大小：<b>1 MB</b> 下载热度：<b>5</b> "
+           "最近下载：<b>2016-01-02</b></body></html>";
+}
+
+// What a message box looked like while it was open.
+struct SeenBox {
+    bool seen = false;
+    QString caption;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QWidget *parent = reinterpret_cast<QWidget *>(1);
+};
+
+// Polls for the modal box, notes it and presses its OK button; gives up after 10 s.
+void closeNextBox(SeenBox &seen, int triesLeft = 500)
+{
+    QTimer::singleShot(20, [&seen, triesLeft] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (triesLeft > 0)
+                closeNextBox(seen, triesLeft - 1);
+            return;
+        }
+        seen = {true,          box->windowTitle(), box->text(), box->textFormat(),
+                box->icon(),   box->parentWidget()};
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+QPoint rowCentre(QListWidget *list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+}  // namespace
+
+class ResultActionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(searchtest::world().port() > 0); }
+    void rightClickMenuFollowsSelection();
+    void copyPutsTheLinkOnTheClipboard();
+    void detailsBoxShowsPlainTextInFull();
+};
+
+void ResultActionsTest::rightClickMenuFollowsSelection()
+{
+    BoxRecorder boxes;
+    BoundWindow bound;
+    MainWindow &w = *bound.window;
+    QListWidget *list = w.超级列表框1;
+    QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Earth")));
+    QVERIFY(list->count() >= 2);
+
+    // A real right click on a row selects it and opens the result menu.
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowCentre(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(w.resultMenu->isVisible(), 5000);
+    QCOMPARE(bound.binding.searchPage->selectedResult(), 1);
+    QVERIFY(!w.mainMenu->isVisible());
+    w.resultMenu->hide();
+
+    // Without a selection the main menu opens, even over a row.
+    list->clearSelection();
+    QCOMPARE(bound.binding.searchPage->selectedResult(), -1);
+    const QPoint pos = rowCentre(list, 0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(list->viewport(), &event);
+    QTRY_VERIFY_WITH_TIMEOUT(w.mainMenu->isVisible(), 5000);
+    QVERIFY(!w.resultMenu->isVisible());
+    w.mainMenu->hide();
+
+    // The actions of the result menu do nothing without a selection.
+    w.actionCopyLink->trigger();
+    w.actionShowDetails->trigger();
+    QVERIFY(boxes.boxes.empty());
+}
+
+void ResultActionsTest::copyPutsTheLinkOnTheClipboard()
+{
+    BoxRecorder boxes;
+    BoundWindow bound;
+    MainWindow &w = *bound.window;
+    QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Earth")));
+    QVERIFY(w.超级列表框1->count() >= 2);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    w.超级列表框1->setCurrentRow(1);
+    w.actionCopyLink->trigger();
+
+    const QString link = fromGbk(bound.binding.searchPage->resultAt(1)->link);
+    QVERIFY(link.startsWith(QStringLiteral("magnet:?xt=urn:btih:")));
+    QCOMPARE(QApplication::clipboard()->text(), link);
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("已复制"));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("复制下载地址成功，请粘贴到迅雷下载。"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes.boxes[0].owner, static_cast<QWidget *>(&w));
+}
+
+void ResultActionsTest::detailsBoxShowsPlainTextInFull()
+{
+    auto window = std::make_unique<MainWindow>(searchtest::worldSettings());
+    QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
+    auto *page = new SearchPage(*window, [](const std::string &url, const std::atomic<bool> *) {
+        return url.find("/cili/") != std::string::npos ? markupPage() : std::string();
+    });
+    new ResultActions(*window, *page);
+    QSignalSpy finished(page, &SearchPage::searchFinished);
+    window->搜索框->setText(QStringLiteral("x"));
+    page->startSearch();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(window->超级列表框1->count(), 1);
+    QCOMPARE(window->超级列表框1->item(0)->text(), QStringLiteral("<b>粗体</b> 第一集.mkv"));
+
+    window->超级列表框1->setCurrentRow(0);
+    SeenBox seen;
+    closeNextBox(seen);
+    window->actionShowDetails->trigger();
+
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.caption, QStringLiteral("文件详情"));
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.parent, static_cast<QWidget *>(nullptr));
+    QString details = fromGbk(page->resultAt(0)->details);
+    QVERIFY(details.count(QStringLiteral("\r\n")) >= 10);
+    details.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(seen.text, details);
+    QVERIFY(seen.text.startsWith(QStringLiteral("文件名：\n<b>粗体</b> 第一集.mkv")));
+    QVERIFY(seen.text.contains(QStringLiteral("a<i>1</i>.mkv")));
+    QVERIFY(seen.text.endsWith(QStringLiteral("文件分类：1")));
+}
+
+QTEST_MAIN(ResultActionsTest)
+#include "tst_result_actions.moc"

@@ -1,0 +1,243 @@
+// The search page against the local world: a search typed into 搜索框 and run with
+// Enter, the status texts, paging with the buttons and the page selector, the two
+// failed outcomes with their boxes, and scraped markup shown as plain text.
+
+#include "app/flat_button.h"
+#include "app/search_page.h"
+#include "app/search_page_binding.h"
+#include "net/charset.h"
+#include "search_test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using searchtest::BoundWindow;
+using searchtest::BoxRecorder;
+using searchtest::fromGbk;
+
+namespace {
+
+QStringList listTitles(const QListWidget *list)
+{
+    QStringList titles;
+    for (int i = 0; i < list->count(); ++i)
+        titles << list->item(i)->text();
+    return titles;
+}
+
+// The final status of a page, from the figures the driver ended with.
+QString finishedStatus(const btseeker::search::SearchState &state)
+{
+    return QStringLiteral("搜索完成，共%1页，%2个结果 - 第%3页 %4")
+        .arg(state.pageCount)
+        .arg(state.totalResults)
+        .arg(fromGbk(state.currentPage), fromGbk(state.statusSuffix));
+}
+
+// A source-A page with one hit whose title attribute holds markup.
+std::string markupPage()
+{
+    return "<html><head><title>磁力搜索</title></head><body><span>共找到 1 条关于 x</span>"
+           "<a title=\"<b>粗体</b> &amp; <i>x</i>.mkv\" "
+           "href=\"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=x\">x</a>"
+           "<ul><li><b>inner</b> <span class=\"lightColor\">1 MB</span></li></ul>"
+           "创建时间：<b>2016-01-01</b> 文件大小：<b>1 MB</b> 下载热度：<b>5</b> "
+           "最近下载：<b>2016-01-02</b></body></html>";
+}
+
+}  // namespace
+
+class SearchPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(searchtest::world().port() > 0); }
+    void cleanup()
+    {
+        for (int source = 1; source <= 4; ++source)
+            searchtest::world().setFault(source, "normal");
+    }
+
+    void enterInSearchBoxFillsListAndStatus();
+    void pagingWithButtonsAndSelector();
+    void failedOutcomesShowTheirBoxes_data();
+    void failedOutcomesShowTheirBoxes();
+    void scrapedMarkupIsShownLiterally();
+};
+
+void SearchPageTest::enterInSearchBoxFillsListAndStatus()
+{
+    BoxRecorder boxes;
+    BoundWindow bound;
+    MainWindow &w = *bound.window;
+    QVERIFY(w.欢迎标签->isVisible());
+
+    QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("地球")));
+
+    const auto state = bound.binding.searchPage->driver().state();
+    QCOMPARE(state.currentPage, std::string("1"));
+    QVERIFY(boxes.boxes.empty());
+    // The three Earth titles of the catalogue, each found by several sources.
+    QVERIFY(w.超级列表框1->count() >= 3);
+    const QStringList titles = listTitles(w.超级列表框1);
+    QVERIFY2(titles.filter(QStringLiteral("流浪地球")).size() >= 2, qPrintable(titles.join('|')));
+    for (int i = 0; i < w.超级列表框1->count(); ++i) {
+        QVERIFY(!w.超级列表框1->item(i)->icon().pixmap(80, 80).isNull());
+        QCOMPARE(bound.binding.searchPage->resultAt(i)->title,
+                 btseeker::charset::utf8ToGbk(titles[i].toStdString()));
+    }
+    // A title ending in .mkv is a video: icon kind 3.
+    const int mkv = titles.indexOf(QStringLiteral("流浪地球 The Wandering Earth 2019 1080p.mkv"));
+    QVERIFY(mkv >= 0);
+    QCOMPARE(bound.binding.searchPage->resultAt(mkv)->iconKind, 3);
+
+    const QString status = finishedStatus(state);
+    QCOMPARE(w.标题标签->text(), status);
+    QCOMPARE(w.windowTitle(), w.titlePrefix() + QStringLiteral(" --- ") + status);
+
+    QVERIFY(!w.欢迎标签->isVisible());
+    QVERIFY(!w.欢迎LOGO图片框->isVisible());
+    QVERIFY(w.下一页按钮->isVisible());
+    QVERIFY(!w.上一页按钮->isVisible());
+    QVERIFY(w.组合框1->isVisible());
+    QCOMPARE(w.组合框1->count(), state.pageCount);
+    QCOMPARE(w.组合框1->currentIndex(), 0);
+    QCOMPARE(w.组合框1->itemText(state.pageCount - 1), QString::number(state.pageCount));
+    QCOMPARE(w.下一页按钮->text(), QStringLiteral("下一页"));
+    QCOMPARE(w.搜索框->geometry(), QRect(298, 10, 301, w.搜索框->height()));
+    QCOMPARE(w.搜索按钮->pos(), QPoint(298 + 301 - 1, 11));
+}
+
+void SearchPageTest::pagingWithButtonsAndSelector()
+{
+    BoxRecorder boxes;
+    BoundWindow bound;
+    MainWindow &w = *bound.window;
+    SearchPage &page = *bound.binding.searchPage;
+
+    // 60 episodes: more than one page on every source.
+    QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Animal World")));
+    const QStringList firstPage = listTitles(w.超级列表框1);
+    QVERIFY(!firstPage.isEmpty());
+    const int pageCount = w.组合框1->count();
+    QVERIFY(pageCount > 3);
+
+    QVERIFY(searchtest::waitForSearch(bound, [&] { QTest::mouseClick(w.下一页按钮, Qt::LeftButton); }));
+    QCOMPARE(page.driver().state().currentPage, std::string("2"));
+    QVERIFY(w.上一页按钮->isVisible());
+    QCOMPARE(w.组合框1->currentIndex(), 1);
+    QCOMPARE(w.组合框1->count(), pageCount);
+    QVERIFY(w.标题标签->text().contains(QStringLiteral("第2页")));
+    const QStringList secondPage = listTitles(w.超级列表框1);
+    QVERIFY(!secondPage.isEmpty());
+    QVERIFY(secondPage != firstPage);
+
+    QVERIFY(searchtest::waitForSearch(bound, [&] { QTest::mouseClick(w.上一页按钮, Qt::LeftButton); }));
+    QCOMPARE(page.driver().state().currentPage, std::string("1"));
+    QVERIFY(!w.上一页按钮->isVisible());
+    QCOMPARE(w.组合框1->currentIndex(), 0);
+    QCOMPARE(w.组合框1->count(), pageCount);
+    QCOMPARE(listTitles(w.超级列表框1), firstPage);
+
+    // A pick in the selector (the keyboard moves it one item down).
+    w.组合框1->setFocus();
+    QVERIFY(searchtest::waitForSearch(bound, [&] { QTest::keyClick(w.组合框1, Qt::Key_Down); }));
+    QCOMPARE(page.driver().state().currentPage, std::string("2"));
+    QCOMPARE(w.组合框1->currentIndex(), 1);
+    QVERIFY(w.上一页按钮->isVisible());
+    QCOMPARE(listTitles(w.超级列表框1), secondPage);
+    QVERIFY(boxes.boxes.empty());
+}
+
+void SearchPageTest::failedOutcomesShowTheirBoxes_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+
+    QTest::newRow("no source answers")
+        << QStringLiteral("地球") << QStringLiteral("refuse") << QStringLiteral("连接服务器失败")
+        << QStringLiteral("网络错误")
+        << QStringLiteral("连接服务器失败：请检查网络连接。如果您的网络正常，"
+                          "则有可能我们的服务器正在维护中，请稍后重试。")
+        << int(QMessageBox::Critical);
+    QTest::newRow("garbage pages") << QStringLiteral("地球") << QStringLiteral("garbage")
+                                   << QStringLiteral("连接服务器失败") << QStringLiteral("网络错误")
+                                   << QString() << int(QMessageBox::Critical);
+    QTest::newRow("no hit anywhere")
+        << QStringLiteral("zzqqxxnothing") << QStringLiteral("normal")
+        << QStringLiteral("未搜索到结果") << QStringLiteral("搜索失败")
+        << QStringLiteral("未搜索到结果：请换个关键词重试。") << int(QMessageBox::Information);
+}
+
+void SearchPageTest::failedOutcomesShowTheirBoxes()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, fault);
+    QFETCH(QString, status);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+
+    BoxRecorder boxes;
+    BoundWindow bound;
+    MainWindow &w = *bound.window;
+    // A successful search first, so that the failure has something to take away.
+    QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("地球")));
+    QVERIFY(w.超级列表框1->count() > 0);
+
+    for (int source = 1; source <= 4; ++source)
+        QVERIFY(searchtest::world().setFault(source, fault.toStdString()));
+    QVERIFY(searchtest::searchWithEnter(bound, keyword));
+
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    const MessageBoxRequest &box = boxes.boxes.front();
+    QCOMPARE(box.caption, caption);
+    if (!text.isEmpty())
+        QCOMPARE(box.text, text);
+    QCOMPARE(int(box.icon), icon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.owner, static_cast<QWidget *>(&w));
+
+    QCOMPARE(w.标题标签->text(), status);
+    QCOMPARE(w.windowTitle(), w.titlePrefix() + QStringLiteral(" --- ") + status);
+    QCOMPARE(bound.binding.searchPage->driver().state().currentPage, std::string("0"));
+    QCOMPARE(w.超级列表框1->count(), 0);
+    QVERIFY(w.欢迎标签->isVisible());
+    QVERIFY(w.欢迎LOGO图片框->isVisible());
+    QVERIFY(!w.下一页按钮->isVisible());
+    QVERIFY(!w.上一页按钮->isVisible());
+    QVERIFY(!w.组合框1->isVisible());
+    QCOMPARE(w.搜索框->width(), 363);
+    QCOMPARE(w.搜索按钮->x(), w.搜索框->x() + 363 - 1);
+}
+
+void SearchPageTest::scrapedMarkupIsShownLiterally()
+{
+    BoxRecorder boxes;
+    auto window = std::make_unique<MainWindow>(searchtest::worldSettings());
+    QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
+    // Source 1 serves the page with markup in its title; the others deliver nothing.
+    auto *page = new SearchPage(*window, [](const std::string &url, const std::atomic<bool> *) {
+        return url.find("/cili/") != std::string::npos ? markupPage() : std::string();
+    });
+    QSignalSpy finished(page, &SearchPage::searchFinished);
+    window->搜索框->setText(QStringLiteral("x"));
+    page->startSearch();
+    QVERIFY(finished.wait(10000));
+
+    QCOMPARE(window->超级列表框1->count(), 1);
+    const QString title = QStringLiteral("<b>粗体</b> &amp; <i>x</i>.mkv");
+    QCOMPARE(window->超级列表框1->item(0)->text(), title);
+    QCOMPARE(window->标题标签->textFormat(), Qt::PlainText);
+    QVERIFY(boxes.boxes.empty());
+}
+
+QTEST_MAIN(SearchPageTest)
+#include "tst_search_page.moc"
