@@ -69,8 +69,8 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8)
     state.counters["fetch_ms"] = fetchTotal / 1e6 / iterations;
     state.counters["page_KiB"] = pageBytes / 1024.0 / iterations;
     state.counters["results"] = driver.results().listedCount();
-    state.SetLabel(driver.state().failedSources.empty() ? "all sources answered"
-                                                        : "failed: " + driver.state().failedSources);
+    const std::string failed = driver.state().failedSources;
+    state.SetLabel(failed.empty() ? "all sources answered" : "failed: " + failed);
 }
 
 BENCHMARK_CAPTURE(wholeSearch, keyword_1080p, "1080p")

@@ -61,7 +61,7 @@ struct ParseOutput {
 
 void printJsonOutput(const ParseOutput &out)
 {
-    nlohmann::json results = nlohmann::json::array();
+    Json results = Json::array();
     for (const search::SearchResult &r : out.results)
         results.push_back({{"title", jsonText(r.title)},
                            {"icon", r.iconKind},

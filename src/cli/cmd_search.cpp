@@ -82,7 +82,7 @@ private:
 void printJsonOutput(const search::SearchState &state,
                      const std::vector<search::SearchResult> &found)
 {
-    nlohmann::json results = nlohmann::json::array();
+    Json results = Json::array();
     for (const search::SearchResult &r : found)
         results.push_back({{"title", jsonText(r.title)},
                            {"icon", r.iconKind},

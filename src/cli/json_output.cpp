@@ -8,9 +8,9 @@ namespace btseeker::cli {
 
 std::string jsonText(std::string_view gbk) { return charset::gbkToUtf8(gbk); }
 
-void printJson(const nlohmann::json &value)
+void printJson(const Json &value)
 {
-    std::cout << value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    std::cout << value.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace btseeker::cli

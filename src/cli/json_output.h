@@ -8,11 +8,14 @@
 
 namespace btseeker::cli {
 
+// Objects keep their keys in the order they were written.
+using Json = nlohmann::ordered_json;
+
 // Application text (GBK) as the UTF-8 a JSON string holds.
 std::string jsonText(std::string_view gbk);
 
 // The value, indented, and a newline on standard output. Bytes that are not
 // UTF-8 are replaced rather than failing.
-void printJson(const nlohmann::json &value);
+void printJson(const Json &value);
 
 }  // namespace btseeker::cli

@@ -1,6 +1,7 @@
 #include "net/http_fetch.h"
 
 #include "net/curl_transfer.h"
+#include "net/http_cookies.h"
 #include "net/text.h"
 
 #include <algorithm>
@@ -17,16 +18,9 @@ constexpr std::size_t kResponseHeaderBuffer = 5000;
 std::mutex g_limitsMutex;
 FetchLimits g_limits;
 
-constexpr text::FindOptions kPageBytes{.ignoreCase = false, .stepping = text::Stepping::Bytes};
-
 bool contains(const std::string &block, const char *sought)
 {
     return text::find(block, sought) > 0;
-}
-
-std::string dropLastTwo(const std::string &text)
-{
-    return text::left(text, static_cast<int>(text.size()) - 2);
 }
 
 // The agent named by a "User-Agent:" line of the extra headers, else the default.
@@ -79,69 +73,6 @@ bool hasControlBytes(const std::string &url)
 std::string requestTarget(const std::string &path)
 {
     return text::replace(path, " ", "%20", {.stepping = text::Stepping::Bytes});
-}
-
-// name=value pairs of the Set-Cookie lines, without their attributes.
-std::string cookiesOf(const std::string &responseHeaders)
-{
-    std::string cookies;
-    for (const std::string &line : text::split(responseHeaders, "\r\n", -1,
-                                               text::Stepping::Bytes)) {
-        if (text::find(line, "Set-Cookie", 1, kPageBytes) < 0) {
-            continue;
-        }
-        if (text::find(line, ";", 1, kPageBytes) > 0) {
-            cookies += text::trim(textBetween(line, "Set-Cookie:", ";"));
-        } else {
-            cookies += text::trim(text::replace(
-                line, "Set-Cookie:", "",
-                {.caseSensitive = false, .stepping = text::Stepping::Bytes}));
-        }
-        cookies += "; ";
-    }
-    return dropLastTwo(cookies);
-}
-
-std::string cookieName(const std::string &item)
-{
-    const int equals = text::find(item, "=");
-    return text::trim(equals > 0 ? text::left(item, equals - 1) : item);
-}
-
-bool hasCookieNamed(const std::vector<std::string> &items, const std::string &name)
-{
-    return std::any_of(items.begin(), items.end(),
-                       [&](const std::string &item) { return cookieName(item) == name; });
-}
-
-// The server's cookies first, then the caller's cookies it did not set; deleted
-// cookies and repeated items are left out.
-void mergeCookies(std::string &sendCookies, std::string &receivedCookies)
-{
-    sendCookies = text::removeSpaces(sendCookies);
-    receivedCookies = text::removeSpaces(receivedCookies);
-    std::vector<std::string> items = text::split(receivedCookies, ";");
-    for (const std::string &old : text::split(sendCookies, ";")) {
-        if (!hasCookieNamed(items, cookieName(old))) {
-            items.push_back(old);
-        }
-    }
-    std::string merged;
-    for (const std::string &item : items) {
-        if (text::right(item, 8) != "=deleted") {
-            merged += item + "; ";
-        }
-    }
-    std::vector<std::string> unique;
-    for (std::string &item : text::split(dropLastTwo(merged), "; ")) {
-        if (std::find(unique.begin(), unique.end(), item) == unique.end()) {
-            unique.push_back(std::move(item));
-        }
-    }
-    sendCookies.clear();
-    for (const std::string &item : unique) {
-        sendCookies += (sendCookies.empty() ? "" : "; ") + item;
-    }
 }
 
 }  // namespace
@@ -219,15 +150,13 @@ std::string httpFetch(const std::string &url, const FetchOptions &options)
 
     detail::TransferResult result = detail::performTransfer(request);
 
-    const std::string headers = text::replace(
-        result.headers, "Set-Cookie", "Set-Cookie",
-        {.caseSensitive = false, .stepping = text::Stepping::Bytes});
+    const std::string headers = detail::responseHeaderBlock(result.headers);
     if (options.responseHeaders) {
         *options.responseHeaders = headers;
     }
-    std::string received = cookiesOf(headers);
+    std::string received = detail::cookiesOf(headers);
     if (options.sendCookies) {
-        mergeCookies(*options.sendCookies, received);
+        detail::mergeCookies(*options.sendCookies, received);
     }
     if (options.receivedCookies) {
         *options.receivedCookies = received;

@@ -3,7 +3,9 @@
 #include "app/search_page.h"
 #include "net/charset.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,8 +13,26 @@
 namespace searchtest {
 
 namespace {
+
 constexpr int kSearchTimeoutMs = 30000;
+
+// Chinese text arrives from an input method as one committed string; other text is
+// typed key by key.
+void typeText(QWidget *widget, const QString &text)
+{
+    bool latin = true;
+    for (QChar c : text)
+        latin = latin && c.unicode() < 0x80;
+    if (latin) {
+        QTest::keyClicks(widget, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
 }
+
+}  // namespace
 
 btseeker::world::WorldProcess &world()
 {
@@ -83,7 +103,8 @@ bool searchWithEnter(BoundWindow &bound, const QString &keyword)
     QLineEdit *box = bound.window->搜索框;
     return waitForSearch(bound, [box, &keyword] {
         box->clear();
-        QTest::keyClicks(box, keyword);
+        box->setFocus();
+        typeText(box, keyword);
         QTest::keyClick(box, Qt::Key_Return);
     });
 }

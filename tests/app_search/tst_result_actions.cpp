@@ -13,8 +13,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using searchtest::BoundWindow;
 using searchtest::BoxRecorder;
@@ -88,7 +91,9 @@ void ResultActionsTest::rightClickMenuFollowsSelection()
     QVERIFY(list->count() >= 2);
 
     // A real right click on a row selects it and opens the result menu.
-    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowCentre(list, 1));
+    // Sent to the window, so that Qt turns the click into a context-menu event itself.
+    const QPoint inWindow = list->viewport()->mapTo(&w, rowCentre(list, 1));
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, inWindow);
     QTRY_VERIFY_WITH_TIMEOUT(w.resultMenu->isVisible(), 5000);
     QCOMPARE(bound.binding.searchPage->selectedResult(), 1);
     QVERIFY(!w.mainMenu->isVisible());

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using searchtest::BoundWindow;
@@ -106,7 +108,9 @@ void SearchPageTest::enterInSearchBoxFillsListAndStatus()
     QCOMPARE(w.组合框1->count(), state.pageCount);
     QCOMPARE(w.组合框1->currentIndex(), 0);
     QCOMPARE(w.组合框1->itemText(state.pageCount - 1), QString::number(state.pageCount));
-    QCOMPARE(w.下一页按钮->text(), QStringLiteral("下一页"));
+    // Few hits make a single page, whose next button offers the forced search.
+    QCOMPARE(state.pageCount, 1);
+    QCOMPARE(w.下一页按钮->text(), QStringLiteral("强力搜"));
     QCOMPARE(w.搜索框->geometry(), QRect(298, 10, 301, w.搜索框->height()));
     QCOMPARE(w.搜索按钮->pos(), QPoint(298 + 301 - 1, 11));
 }
@@ -124,6 +128,7 @@ void SearchPageTest::pagingWithButtonsAndSelector()
     QVERIFY(!firstPage.isEmpty());
     const int pageCount = w.组合框1->count();
     QVERIFY(pageCount > 3);
+    QCOMPARE(w.下一页按钮->text(), QStringLiteral("下一页"));
 
     QVERIFY(searchtest::waitForSearch(bound, [&] { QTest::mouseClick(w.下一页按钮, Qt::LeftButton); }));
     QCOMPARE(page.driver().state().currentPage, std::string("2"));

@@ -20,6 +20,10 @@ using btseeker::testing::runProcess;
 using btseeker::world::WorldProcess;
 using nlohmann::json;
 
+// Names in the world's catalogue that hold this word are listed by all four sites, more
+// than one page of them.
+constexpr const char *kKeywordWithHits = "1080p";
+
 // A settings file naming the world as the maker's host; removed again at the end.
 class TempSettings {
 public:
@@ -106,7 +110,7 @@ std::unique_ptr<WorldProcess> SearchEndToEnd::s_world;
 
 TEST_F(SearchEndToEnd, KeywordWithHits)
 {
-    const std::string keyword = BTSEEKER_E2E_KEYWORD;
+    const std::string keyword = kKeywordWithHits;
     const SearchRun run = runSearch(*s_world, {keyword});
     const json &out = run.output;
     ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
@@ -138,7 +142,7 @@ TEST_F(SearchEndToEnd, KeywordWithHits)
 
 TEST_F(SearchEndToEnd, PageOption)
 {
-    const SearchRun run = runSearch(*s_world, {"--page", "2", BTSEEKER_E2E_KEYWORD});
+    const SearchRun run = runSearch(*s_world, {"--page", "2", kKeywordWithHits});
     ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
     EXPECT_EQ(run.output["currentPage"], "2");
     EXPECT_EQ(run.output["status"], finishedStatus(run.output));
@@ -159,7 +163,7 @@ TEST(SearchEndToEndFaults, EverySourceRefusing)
     auto world = WorldProcess::start({"--fault", "1=refuse", "--fault", "2=refuse", "--fault",
                                       "3=refuse", "--fault", "4=refuse"});
     ASSERT_TRUE(world) << "the local world did not start";
-    const SearchRun run = runSearch(*world, {BTSEEKER_E2E_KEYWORD});
+    const SearchRun run = runSearch(*world, {kKeywordWithHits});
     ASSERT_EQ(run.process.exitCode, 2) << run.process.standardError;
     EXPECT_EQ(run.output["status"], "连接服务器失败");
     EXPECT_EQ(run.output["failedSources"], "1234");

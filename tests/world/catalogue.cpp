@@ -51,7 +51,7 @@ CatalogueEntry entryFromJson(const nlohmann::json& item)
     return entry;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> keywordWords(const std::string& keyword)
 {
@@ -159,4 +159,4 @@ std::vector<const CatalogueEntry*> Catalogue::search(int source, const std::stri
     return hits;
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

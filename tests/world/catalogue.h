@@ -9,20 +9,20 @@
 namespace btseeker::world {
 
 struct TorrentFileEntry {
-    std::string name; // UTF-8
-    std::string size; // as the sites show it, e.g. "1.37 GB"
+    std::string name;  // UTF-8
+    std::string size;  // as the sites show it, e.g. "1.37 GB"
 };
 
 struct CatalogueEntry {
-    std::string name; // UTF-8
-    std::string hash; // 40 lower-case hex digits
+    std::string name;  // UTF-8
+    std::string hash;  // 40 lower-case hex digits
     std::string size;
-    std::string created;  // "2016-05-01"
-    std::string lastSeen; // "2024-03-02"
+    std::string created;   // "2016-05-01"
+    std::string lastSeen;  // "2024-03-02"
     long long heat = 0;
     std::vector<TorrentFileEntry> files;
     std::array<bool, 4> inSource{true, true, true, true};
-    size_t order = 0; // position in the catalogue
+    size_t order = 0;  // position in the catalogue
 };
 
 class Catalogue {
@@ -51,4 +51,4 @@ size_t findIgnoringCase(const std::string& haystack, const std::string& needle, 
 // Lower-case hex SHA-1 of the bytes.
 std::string sha1Hex(const std::string& bytes);
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

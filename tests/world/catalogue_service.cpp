@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 
 namespace btseeker::world {
 namespace {
@@ -24,7 +25,7 @@ nlohmann::json entryJson(const CatalogueEntry& entry, int source)
             {"heat", entry.heat},       {"files", files}};
 }
 
-} // namespace
+}  // namespace
 
 void registerCatalogue(httplib::Server& server, World& world)
 {
@@ -53,4 +54,4 @@ void registerCatalogue(httplib::Server& server, World& world)
     });
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

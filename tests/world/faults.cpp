@@ -27,7 +27,7 @@ std::string garbageBytes()
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 httplib::Server::Handler withFault(World& world, const std::string& target,
                                    httplib::Server::Handler handler)
@@ -77,4 +77,4 @@ void registerFaults(httplib::Server& server, World& world)
     });
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

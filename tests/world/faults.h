@@ -19,4 +19,4 @@ namespace btseeker::world {
 httplib::Server::Handler withFault(World& world, const std::string& target,
                                    httplib::Server::Handler handler);
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

@@ -12,7 +12,7 @@ struct IconvCloser {
 };
 using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> utf8ToGbk(const std::string& utf8)
 {
@@ -31,4 +31,4 @@ std::optional<std::string> utf8ToGbk(const std::string& utf8)
     return out;
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

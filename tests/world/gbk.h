@@ -9,4 +9,4 @@ namespace btseeker::world {
 // Nothing when the text is not valid UTF-8 or holds a character GBK lacks.
 std::optional<std::string> utf8ToGbk(const std::string& utf8);
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

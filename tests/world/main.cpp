@@ -26,8 +26,10 @@ const char* const kUsage =
     "usage: btseeker-world --data DIR [--port N] [--host 127.0.0.1]\n"
     "         [--fault SOURCE=MODE]... [--announce-version V] [--version-text TEXT]\n"
     "         [--slow-ms N] [--silent-max-sec N] [--exit-on-stdin-eof] [--log]\n"
+    "         [--pass-phrase P]  (the address service's RC4 key, default 1234567abcde)\n"
     "  --port 0 (the default) picks a free port; the world prints \"listening on HOST:PORT\".\n"
-    "  SOURCE is 1 to 4 or maker; MODE is normal, slow, silent, refuse or garbage.\n"
+    "  SOURCE is 1 to 4, maker, vod, vodFallback, address or stream;\n"
+    "  MODE is normal, slow, silent, refuse or garbage.\n"
     "  Run time control: GET /_world/fault?source=S&mode=M, /_world/version?announce=V,\n"
     "  /_world/version?text=T, /_world/hosts?count=N, /_world/catalogue, /_world/state.\n";
 
@@ -89,6 +91,8 @@ bool parseArguments(int argc, char** argv, WorldOptions& options)
             options.announcedVersion = argv[++i];
         } else if (arg == "--version-text") {
             options.versionText = argv[++i];
+        } else if (arg == "--pass-phrase") {
+            options.passPhrase = argv[++i];
         } else if (arg == "--slow-ms" && parseNumber(argv[i + 1], 0, 600000, number)) {
             options.slowDelay = std::chrono::milliseconds(number);
             ++i;
@@ -137,7 +141,7 @@ void watchForStop(btseeker::world::World& world, httplib::Server& server, int do
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

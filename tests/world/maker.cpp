@@ -29,7 +29,7 @@ std::string makerPage(const std::string& title, const std::string& body)
            "\n</body>\n</html>\n";
 }
 
-} // namespace
+}  // namespace
 
 void registerMaker(httplib::Server& server, World& world)
 {
@@ -85,4 +85,4 @@ void registerMaker(httplib::Server& server, World& world)
     });
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

@@ -11,6 +11,9 @@ void registerAllServices(httplib::Server& server, World& world)
     registerSourceDSite(server, world);
     registerCatalogue(server, world);
     registerFaults(server, world);
+    registerVodLists(server, world);
+    registerAddressService(server, world);
+    registerStream(server, world);
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

@@ -18,7 +18,10 @@ void registerSourceCSite(httplib::Server& server, World& world);
 void registerSourceDSite(httplib::Server& server, World& world);
 void registerCatalogue(httplib::Server& server, World& world);
 void registerFaults(httplib::Server& server, World& world);
+void registerVodLists(httplib::Server& server, World& world);
+void registerAddressService(httplib::Server& server, World& world);
+void registerStream(httplib::Server& server, World& world);
 
 void registerAllServices(httplib::Server& server, World& world);
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

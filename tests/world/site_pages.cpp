@@ -1,6 +1,7 @@
 #include "site_pages.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace btseeker::world {
 
@@ -22,7 +23,7 @@ bool endsWith(const std::string& text, const std::string& tail)
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<SearchRequest> parseSearchTarget(const std::string& target,
                                                const SearchAddress& address)
@@ -176,4 +177,4 @@ std::string fileKindLabel(const std::string& name)
     return "其他";
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

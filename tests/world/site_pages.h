@@ -18,8 +18,8 @@ struct SearchAddress {
 };
 
 struct SearchRequest {
-    std::string keyword; // decoded bytes (UTF-8 when the client encoded UTF-8)
-    long page = 0;       // 0 for a page number that is not a positive number
+    std::string keyword;  // decoded bytes (UTF-8 when the client encoded UTF-8)
+    long page = 0;        // 0 for a page number that is not a positive number
 };
 
 // Reads the raw request target (before the server's own decoding, so that an encoded "/"
@@ -29,8 +29,8 @@ std::optional<SearchRequest> parseSearchTarget(const std::string& target,
 std::string searchHref(const SearchAddress& address, const std::string& keyword, long page);
 
 struct ResultPage {
-    std::vector<const CatalogueEntry*> matches; // everything the keyword finds on the site
-    std::vector<const CatalogueEntry*> hits;    // the ones on the requested page
+    std::vector<const CatalogueEntry*> matches;  // everything the keyword finds on the site
+    std::vector<const CatalogueEntry*> hits;     // the ones on the requested page
     long page = 0;
     long pageCount = 0;
 };
@@ -70,4 +70,4 @@ private:
     std::string m_text;
 };
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

@@ -66,15 +66,20 @@ void writePager(PageWriter& page, const std::string& keyword, const ResultPage& 
     const auto link = [&](long n, const std::string& text) {
         pager += "<a href=\"" + searchHref(kAddress, keyword, n) + "\">" + text + "</a>";
     };
-    if (result.page > 1) link(1, "首页"), link(result.page - 1, "上一页");
+    if (result.page > 1) {
+        link(1, "首页");
+        link(result.page - 1, "上一页");
+    }
     for (long n : pagerNumbers(result.page, result.pageCount)) {
         if (n == result.page)
             pager += "<span class=\"current\">" + std::to_string(n) + "</span>";
         else
             link(n, std::to_string(n));
     }
-    if (result.page < result.pageCount)
-        link(result.page + 1, "下一页"), link(result.pageCount, "尾页");
+    if (result.page < result.pageCount) {
+        link(result.page + 1, "下一页");
+        link(result.pageCount, "尾页");
+    }
     page.line(pager + "</div>");
 }
 
@@ -145,7 +150,7 @@ std::string sourceAPage(const Catalogue& catalogue, const SearchRequest& request
     return page.take();
 }
 
-} // namespace
+}  // namespace
 
 void registerSourceASite(httplib::Server& server, World& world)
 {
@@ -153,9 +158,12 @@ void registerSourceASite(httplib::Server& server, World& world)
         R"(/cili/[\s\S]*/default-\d+\.html)",
         withFault(world, "1", [&world](const httplib::Request& req, httplib::Response& res) {
             const auto request = parseSearchTarget(req.target, kAddress);
-            if (!request) return void(res.status = 404);
+            if (!request) {
+                res.status = 404;
+                return;
+            }
             res.set_content(sourceAPage(world.catalogue(), *request), kHtmlUtf8);
         }));
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

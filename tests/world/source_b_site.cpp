@@ -114,7 +114,7 @@ std::string sourceBPage(const Catalogue& catalogue, const SearchRequest& request
     return page.take();
 }
 
-} // namespace
+}  // namespace
 
 void registerSourceBSite(httplib::Server& server, World& world)
 {
@@ -122,9 +122,12 @@ void registerSourceBSite(httplib::Server& server, World& world)
         R"(/search/[\s\S]*/\d+-1\.html)",
         withFault(world, "2", [&world](const httplib::Request& req, httplib::Response& res) {
             const auto request = parseSearchTarget(req.target, kAddress);
-            if (!request) return void(res.status = 404);
+            if (!request) {
+                res.status = 404;
+                return;
+            }
             res.set_content(sourceBPage(world.catalogue(), *request), kHtmlUtf8);
         }));
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

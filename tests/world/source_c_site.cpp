@@ -102,7 +102,7 @@ std::string sourceCPage(const Catalogue& catalogue, const SearchRequest& request
     return page.take();
 }
 
-} // namespace
+}  // namespace
 
 void registerSourceCSite(httplib::Server& server, World& world)
 {
@@ -110,9 +110,12 @@ void registerSourceCSite(httplib::Server& server, World& world)
         R"(/search/[\s\S]*_ctime_\d+\.html)",
         withFault(world, "3", [&world](const httplib::Request& req, httplib::Response& res) {
             const auto request = parseSearchTarget(req.target, kAddress);
-            if (!request) return void(res.status = 404);
+            if (!request) {
+                res.status = 404;
+                return;
+            }
             res.set_content(sourceCPage(world.catalogue(), *request), kHtmlUtf8);
         }));
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

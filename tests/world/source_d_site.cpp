@@ -95,7 +95,7 @@ std::string sourceDPage(const Catalogue& catalogue, const SearchRequest& request
     return page.take();
 }
 
-} // namespace
+}  // namespace
 
 void registerSourceDSite(httplib::Server& server, World& world)
 {
@@ -103,9 +103,12 @@ void registerSourceDSite(httplib::Server& server, World& world)
         R"(/search/[\s\S]*-first-asc-\d+)",
         withFault(world, "4", [&world](const httplib::Request& req, httplib::Response& res) {
             const auto request = parseSearchTarget(req.target, kAddress);
-            if (!request) return void(res.status = 404);
+            if (!request) {
+                res.status = 404;
+                return;
+            }
             res.set_content(sourceDPage(world.catalogue(), *request), kHtmlUtf8);
         }));
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

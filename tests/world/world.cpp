@@ -11,7 +11,7 @@ const std::pair<FaultMode, const char*> kModeNames[] = {
     {FaultMode::Refuse, "refuse"}, {FaultMode::Garbage, "garbage"},
 };
 
-} // namespace
+}  // namespace
 
 bool parseFaultMode(const std::string& text, FaultMode& mode)
 {
@@ -45,12 +45,6 @@ void World::addFaultTarget(const std::string& target)
 {
     std::lock_guard lock(m_mutex);
     m_faults.emplace(target, FaultMode::Normal);
-}
-
-bool World::hasFaultTarget(const std::string& target) const
-{
-    std::lock_guard lock(m_mutex);
-    return m_faults.count(target) != 0;
 }
 
 bool World::setFault(const std::string& target, FaultMode mode)
@@ -150,4 +144,4 @@ std::string defaultVersionText(const std::string& version, const std::string& ba
            baseUrl + "/soft/btseeker/download.html";
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

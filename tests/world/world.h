@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 namespace btseeker::world {
 
 enum class FaultMode { Normal, Slow, Silent, Refuse, Garbage };
@@ -30,10 +26,11 @@ struct WorldOptions {
     std::chrono::milliseconds slowDelay{3000};
     std::chrono::seconds silentMaxWait{120};
     std::string announcedVersion = "2.7";
-    std::string versionText; // UTF-8; empty = built from announcedVersion
-    std::vector<std::pair<std::string, std::string>> faults; // target, mode
+    std::string versionText;  // UTF-8; empty = built from announcedVersion
+    std::vector<std::pair<std::string, std::string>> faults;  // target, mode
     bool logRequests = false;
     bool exitOnStdinEof = false;
+    std::string passPhrase = "1234567abcde";  // address service RC4 key, the settings default
 };
 
 // Shared state of all services. Handlers run on the server's worker threads, so every
@@ -54,7 +51,6 @@ public:
     // Fault targets: "1" to "4" for the sources, "maker" for the maker's files; later
     // services add their own names when they register.
     void addFaultTarget(const std::string& target);
-    bool hasFaultTarget(const std::string& target) const;
     bool setFault(const std::string& target, FaultMode mode);
     FaultMode fault(const std::string& target) const;
     std::map<std::string, FaultMode> faults() const;
@@ -88,4 +84,4 @@ private:
 // Default version announcement, in UTF-8, for the given version and base URL.
 std::string defaultVersionText(const std::string& version, const std::string& baseUrl);
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

@@ -9,9 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
@@ -63,7 +64,7 @@ int readPort(int fd)
     return std::atoi(line.c_str() + colon + 1);
 }
 
-} // namespace
+}  // namespace
 
 std::string WorldProcess::defaultExecutable()
 {
@@ -200,4 +201,4 @@ bool WorldProcess::setHostCount(int count)
     return get("/_world/hosts?count=" + std::to_string(count), &status) && status == 200;
 }
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

@@ -32,8 +32,8 @@ public:
     pid_t pid() const { return m_pid; }
 
     // Control requests; each is true when the world answered "ok".
-    bool setFault(int source, const std::string& mode);                // source 1 to 4
-    bool setFault(const std::string& target, const std::string& mode); // "1".."4", "maker"
+    bool setFault(int source, const std::string& mode);                 // source 1 to 4
+    bool setFault(const std::string& target, const std::string& mode);  // "1".."4", "maker"
     bool setAnnouncedVersion(const std::string& version);
     bool setHostCount(int count);
 
@@ -46,8 +46,8 @@ private:
     void stop();
 
     pid_t m_pid = -1;
-    int m_stdin = -1; // the child ends when this closes
+    int m_stdin = -1;  // the child ends when this closes
     int m_port = 0;
 };
 
-} // namespace btseeker::world
+}  // namespace btseeker::world

@@ -225,7 +225,7 @@ TEST_F(WorldTest, SearchPagesGiveTheScrapersTheCataloguesHits)
     struct Case {
         const char* keyword;
         long page;
-        size_t sourceAHits; // the rest follows from the catalogue
+        size_t sourceAHits;  // the rest follows from the catalogue
     } cases[] = {
         {"地球", 1, 3},      {"the MATRIX", 1, 1}, {"Season/All", 1, 1},
         {"动物世界", 1, 60}, {"动物世界", 2, 0},   {"2016", 1, 6},
@@ -388,5 +388,5 @@ TEST(WorldProcessTest, StartupFaultsAndPromptShutdown)
     EXPECT_EQ(held.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
-} // namespace
-} // namespace btseeker::world
+}  // namespace
+}  // namespace btseeker::world

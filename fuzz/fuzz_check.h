@@ -1,0 +1,15 @@
+#pragma once
+// A property every input must keep; a broken one aborts, which libFuzzer
+// reports as a crash with the input that caused it.
+
+#include <cstdio>
+#include <cstdlib>
+
+#define FUZZ_CHECK(condition)                                                           \
+    do {                                                                                \
+        if (!(condition)) {                                                             \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__,      \
+                         #condition);                                                   \
+            std::abort();                                                               \
+        }                                                                               \
+    } while (0)

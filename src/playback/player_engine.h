@@ -1,0 +1,149 @@
+#pragma once
+// The video engine wrapper over libmpv: one object per process, created with the main
+// window and destroyed at exit. Every operation may be called from the UI thread and from
+// worker threads. After a failed creation (Handle() == 0) every call is a harmless no-op
+// that returns 0, false or an empty text.
+//
+// Units: duration and position in milliseconds, volume 0..100 (the volume slider's range),
+// buffer progress in percent. Texts handed in and out are GBK unless noted.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+
+struct mpv_handle;
+
+namespace btseeker::playback {
+
+struct EngineBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct EngineSetup {
+    // Folder with the engine's mpv.conf and input.conf; empty or missing files: none.
+    std::string engineFolder;
+    // mpv video output: "null" until a view offers its render context ("libmpv").
+    std::string videoOutput = "null";
+    // mpv audio output; empty lets the engine pick the system's.
+    std::string audioOutput;
+};
+
+class PlayerEngine {
+public:
+    // GetState values the application relies on.
+    static constexpr int kNothingOpen = 0;
+    static constexpr int kOpening = 1;
+    static constexpr int kOpened = 2;     // loaded, first frame not yet shown
+    static constexpr int kPaused = 3;
+    static constexpr int kBuffering = 4;  // waiting for the stream cache or seeking
+    static constexpr int kPlaying = 5;
+    static constexpr int kClosing = 6;
+
+    // Configuration items: the engine GUID text, and "FTN5K=" + cookie for stream requests.
+    static constexpr int kConfigGuid = 3;
+    static constexpr int kConfigStreamCookie = 1105;
+
+    PlayerEngine() = default;
+    ~PlayerEngine();
+    PlayerEngine(const PlayerEngine &) = delete;
+    PlayerEngine &operator=(const PlayerEngine &) = delete;
+
+    // Starts the engine; returns the instance handle (> 0) or 0 on failure. The bounds
+    // are kept beside the handle. Sets LC_NUMERIC to "C" first, which libmpv requires
+    // (call it after the QApplication exists, as QApplication resets the locale).
+    // A second call on a created engine returns the existing handle.
+    int Create(int left, int top, int width, int height, const EngineSetup &setup = {});
+    // Stops playback and ends the engine; the destructor calls it.
+    void Destroy();
+
+    int Handle() const noexcept { return m_handle.load(); }
+    EngineBounds Bounds() const;
+
+    // Opens a local file path or an http, https, ftp, rtmp, rtsp, mms or file address and
+    // starts playing it; other schemes are refused. False when nothing was handed over.
+    bool Open(std::string_view mediaGbk);
+    void Close();
+    void Play();
+    void Pause();
+    std::string GetVersion() const;  // e.g. "mpv 0.35.1"
+    // Keeps the logo picture bytes (PNG or JPEG); the view shows them while nothing plays.
+    void SetCustomLogo(std::string_view pictureBytes);
+    std::string CustomLogo() const;
+    int GetState();
+    int GetDuration() const;  // ms, 0 when unknown
+    int GetPosition() const;  // ms, 0 when nothing plays
+    void SetPosition(int milliseconds);
+    int GetVolume() const;  // 0..100
+    void SetVolume(int volume);
+    bool IsSeeking() const;
+    // Percent of the cache filled while playback waits for it; 0 when not waiting.
+    int GetBufferProgress() const;
+    std::string GetConfig(int item) const;
+    // Stores the item's text; item 1105 also becomes the "Cookie:" header of the stream's
+    // HTTP requests (an empty value removes it). False for a value with a line break.
+    bool SetConfig(int item, std::string_view value);
+
+    // Why the last open ended in failure (mpv's error text, ASCII); empty after success.
+    std::string LastError() const;
+
+    // Loads mpv.conf and input.conf from the folder; used again after the first-run
+    // unpacking. False when the folder holds no mpv.conf.
+    bool LoadEngineFiles(const std::string &folder);
+    // Runs the input.conf binding of an mpv key name ("SPACE", "LEFT", "m", ...).
+    bool PressKey(std::string_view keyName);
+
+    // For the video view --------------------------------------------------------------
+    // Switches the mpv video output at run time ("libmpv" or "null").
+    void SetVideoOutput(std::string_view videoOutput);
+    // Called from mpv's threads whenever events wait; it must only post work to the
+    // owner's thread, which then calls ProcessEvents(). GetState() drains events as well.
+    void SetWakeupHandler(std::function<void()> handler);
+    void ProcessEvents();
+    // Runs at the start of Destroy() so a view can free its render context first; it must
+    // not call back into the engine.
+    void SetReleaseHook(std::function<void()> hook);
+    // A medium is loaded (state 2..6) -- read without touching mpv, safe while rendering.
+    bool HasLoadedMedia() const noexcept { return m_phase.load() >= Phase::Loaded; }
+    // The raw mpv handle for the render API; nullptr before creation.
+    mpv_handle *NativeHandle() const noexcept { return m_mpv.load(); }
+
+private:
+    enum Phase : int { Idle, Opening, Loaded, Closing };
+
+    static void onWakeup(void *self);
+    void drainEventsLocked();
+    void applyFixedOptions(mpv_handle *mpv, bool beforeInit) const;
+    void loadEngineFilesLocked(mpv_handle *mpv, const std::string &folder, bool &configFound);
+    int loadedStateLocked(mpv_handle *mpv) const;
+
+    // Shared by every operation, exclusive in Create and Destroy.
+    mutable std::shared_mutex m_lifeMutex;
+    std::atomic<mpv_handle *> m_mpv{nullptr};
+    std::atomic<int> m_handle{0};
+    EngineBounds m_bounds;
+
+    // Playback bookkeeping and the event queue.
+    mutable std::mutex m_stateMutex;
+    std::atomic<Phase> m_phase{Phase::Idle};
+    long long m_expectedEntry = -1;  // playlist entry id of the medium last opened
+    long long m_startedEntry = -1;
+    bool m_restarted = false;  // the loaded medium has shown its first frame
+    std::string m_lastError;
+    std::map<int, std::string> m_config;
+    std::map<std::string, std::string, std::less<>> m_keyBindings;
+    std::string m_logo;
+
+    std::mutex m_wakeupMutex;
+    std::function<void()> m_wakeupHandler;
+    std::mutex m_hookMutex;
+    std::function<void()> m_releaseHook;
+};
+
+}  // namespace btseeker::playback

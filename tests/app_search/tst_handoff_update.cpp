@@ -1,0 +1,321 @@
+// Hand-offs to the download manager and the player with stub programs that record
+// what they were given, the download pages, and the update check end to end with
+// the version text the world publishes.
+
+#include "app/handoff_actions.h"
+#include "app/search_page.h"
+#include "app/update_checker.h"
+#include "search_test_support.h"
+
+#include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using searchtest::BoundWindow;
+using searchtest::BoxRecorder;
+using searchtest::fromGbk;
+
+namespace {
+
+// Characters a shell would act on: the link must arrive exactly as it is.
+const char *const kLink = "magnet:?xt=urn:btih:ABC def;$(touch pwned)'\"x";
+
+std::string linkPage()
+{
+    return std::string("<html><head><title>磁力搜索</title></head><body>"
+                       "<span>共找到 1 条关于 x</span><a title=\"one.mkv\" href=\"") +
+           kLink + "&dn=x\">x</a><ul><li>one.mkv</li></ul>"
+           "创建时间：<b>1</b> 文件大小：<b>1</b> 下载热度：<b>1</b> 最近下载：<b>1</b>"
+           "</body></html>";
+}
+
+// Stub xdg-mime, xdg-open and player in a temporary folder.
+struct Stubs {
+    Stubs()
+    {
+        write("xdg-mime", "echo stubmagnet.desktop\n");
+        write("xdg-open", recorder("xdg-open"));
+        write("player", recorder("player"));
+    }
+    void write(const QString &name, const QString &body)
+    {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n" + body).toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+    }
+    // Records the argument count and the first argument, each file written whole.
+    QString recorder(const QString &name) const
+    {
+        const QString base = dir.filePath(name);
+        return QStringLiteral("printf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1.arg'\n"
+                              "printf '%s' \"$#\" > '%1.count'\n")
+            .arg(base);
+    }
+    QString read(const QString &name) const
+    {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    bool recorded(const QString &name) const { return QFile::exists(dir.filePath(name + ".arg")); }
+
+    btseeker::tools::ToolCommands commands(bool thunderInstalled, bool playerInstalled) const
+    {
+        btseeker::tools::ToolCommands commands;
+        commands.xdgMime = dir.filePath("xdg-mime").toStdString();
+        commands.xdgOpen = dir.filePath("xdg-open").toStdString();
+        commands.magnetHandlerPrefix = thunderInstalled ? "stubmagnet" : "thunder";
+        commands.playerCommand = playerInstalled ? dir.filePath("player").toStdString()
+                                                 : dir.filePath("no-player").toStdString();
+        return commands;
+    }
+
+    QTemporaryDir dir;
+};
+
+// The version text the world serves, as the update question shows it.
+QString servedVersionText()
+{
+    const auto body = searchtest::world().get("/soft/btseeker/bbxx.txt");
+    return body ? fromGbk(*body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : QString();
+}
+
+bool setVersionText(const QString &text)
+{
+    const QByteArray query = QUrl::toPercentEncoding(text);
+    const auto answer = searchtest::world().get("/_world/version?text=" + query.toStdString());
+    return answer && answer->rfind("ok", 0) == 0;
+}
+
+}  // namespace
+
+class HandOffUpdateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(searchtest::world().port() > 0); }
+    void cleanup()
+    {
+        searchtest::world().setFault("maker", "normal");
+        searchtest::world().setAnnouncedVersion("2.7");
+    }
+
+    void handOffs_data();
+    void handOffs();
+    void downloadPageMenuItems();
+    void automaticCheckAsksForNewerVersion_data();
+    void automaticCheckAsksForNewerVersion();
+    void yesOpensHomePageThenDownloadAddress();
+    void manualCheckReportsUpToDate();
+};
+
+void HandOffUpdateTest::handOffs_data()
+{
+    QTest::addColumn<bool>("player");  // the target: player, or the download manager
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("questions");  // captions, in order
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<QString>("page");  // download page opened, if any
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const QString thunderPage = "/thunder/download.html";
+    const QString playerPage = "/thunder/player.html";
+    QTest::newRow("thunder installed") << false << true << QList<int>{} << QStringList{} << true
+                                       << QString();
+    QTest::newRow("thunder missing, yes")
+        << false << false << QList<int>{yes} << QStringList{"未安装迅雷"} << false << thunderPage;
+    QTest::newRow("thunder missing, no, yes")
+        << false << false << QList<int>{no, yes} << QStringList{"未安装迅雷", "强制下载"} << true
+        << QString();
+    QTest::newRow("thunder missing, no, no")
+        << false << false << QList<int>{no, no} << QStringList{"未安装迅雷", "强制下载"} << false
+        << QString();
+    QTest::newRow("player installed") << true << true << QList<int>{} << QStringList{} << true
+                                      << QString();
+    QTest::newRow("player missing, yes")
+        << true << false << QList<int>{yes} << QStringList{"未安装播放器"} << false << playerPage;
+    // Forced, but there is no player to start: silently nothing.
+    QTest::newRow("player missing, no, yes")
+        << true << false << QList<int>{no, yes} << QStringList{"未安装播放器", "强制播放"}
+        << false << QString();
+}
+
+void HandOffUpdateTest::handOffs()
+{
+    QFETCH(bool, player);
+    QFETCH(bool, installed);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, handedOver);
+    QFETCH(QString, page);
+
+    Stubs stubs;
+    BoxRecorder boxes;
+    searchtest::UrlRecorder urls;
+    auto window = std::make_unique<MainWindow>(searchtest::worldSettings());
+    QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
+    auto *results = new SearchPage(*window, [](const std::string &url, const std::atomic<bool> *) {
+        return url.find("/cili/") != std::string::npos ? linkPage() : std::string();
+    });
+    new HandOffActions(*window, *results, stubs.commands(installed, installed));
+    QSignalSpy finished(results, &SearchPage::searchFinished);
+    window->搜索框->setText(QStringLiteral("x"));
+    results->startSearch();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(window->超级列表框1->count(), 1);
+    window->超级列表框1->setCurrentRow(0);
+
+    for (int answer : answers)
+        boxes.answers.push_back(QMessageBox::StandardButton(answer));
+    (player ? window->actionThunderPlayerPlay : window->actionThunderDownload)->trigger();
+
+    QStringList asked;
+    for (const MessageBoxRequest &box : boxes.boxes) {
+        asked << box.caption;
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.owner, static_cast<QWidget *>(window.get()));
+    }
+    QCOMPARE(asked, questions);
+
+    const QString program = player ? "player" : "xdg-open";
+    if (handedOver) {
+        QTRY_VERIFY_WITH_TIMEOUT(stubs.recorded(program), 10000);
+        QCOMPARE(stubs.read(program + ".arg"), QString::fromUtf8(kLink));
+        QTRY_COMPARE_WITH_TIMEOUT(stubs.read(program + ".count"), QStringLiteral("1"), 5000);
+    } else {
+        QTest::qWait(300);
+        QVERIFY(!stubs.recorded("player"));
+        QVERIFY(!stubs.recorded("xdg-open"));
+    }
+    QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+
+    if (page.isEmpty()) {
+        QVERIFY(urls.opened.isEmpty());
+    } else {
+        QCOMPARE(urls.opened.size(), 1);
+        QCOMPARE(urls.opened[0].toString(),
+                 QString::fromStdString(searchtest::world().baseUrl()) + page);
+    }
+}
+
+void HandOffUpdateTest::downloadPageMenuItems()
+{
+    BoxRecorder boxes;
+    searchtest::UrlRecorder urls;
+    BoundWindow bound;
+    bound.window->actionDownloadThunder->trigger();
+    bound.window->actionDownloadThunderPlayer->trigger();
+    const QString base = QString::fromStdString(searchtest::world().baseUrl());
+    QCOMPARE(urls.opened,
+             (QList<QUrl>{QUrl(base + "/thunder/download.html"),
+                          QUrl(base + "/thunder/player.html")}));
+    QVERIFY(boxes.boxes.empty());
+}
+
+void HandOffUpdateTest::automaticCheckAsksForNewerVersion_data()
+{
+    QTest::addColumn<QString>("versionText");  // empty: the maker's files fail
+    QTest::addColumn<bool>("asks");
+
+    const QString address = QStringLiteral(" 下载：http://127.0.0.1:1/d.html");
+    QTest::newRow("2.7 is newer") << QStringLiteral("岚星全能搜v2.7") + address << true;
+    QTest::newRow("2.6 is not") << QStringLiteral("岚星全能搜v2.6") + address << false;
+    QTest::newRow("2.10 reads 2.1") << QStringLiteral("岚星全能搜v2.10") + address << false;
+    QTest::newRow("10.0 reads 10") << QStringLiteral("岚星全能搜v10.0") + address << true;
+    QTest::newRow("capital V") << QStringLiteral("岚星全能搜V2.7") + address << true;
+    QTest::newRow("no 下载 in it") << QStringLiteral("岚星全能搜v2.7 http://127.0.0.1:1/")
+                                   << false;
+    QTest::newRow("maker unreachable") << QString() << false;
+}
+
+void HandOffUpdateTest::automaticCheckAsksForNewerVersion()
+{
+    QFETCH(QString, versionText);
+    QFETCH(bool, asks);
+    if (versionText.isEmpty())
+        QVERIFY(searchtest::world().setFault("maker", "refuse"));
+    else
+        QVERIFY(setVersionText(versionText));
+
+    BoxRecorder boxes;
+    searchtest::UrlRecorder urls;
+    BoundWindow bound;
+    QSignalSpy checked(bound.binding.updateChecker, &UpdateChecker::automaticCheckFinished);
+    emit bound.window->mainWindowShown();
+    QVERIFY(checked.wait(15000));
+
+    if (!asks) {
+        QVERIFY(boxes.boxes.empty());
+        return;
+    }
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    const MessageBoxRequest &box = boxes.boxes[0];
+    QCOMPARE(box.caption, QStringLiteral("检测到新版本："));
+    QCOMPARE(box.text, versionText + QStringLiteral("\n\n是否更新？"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.owner, static_cast<QWidget *>(bound.window.get()));
+    QVERIFY(urls.opened.isEmpty());  // answered No
+}
+
+void HandOffUpdateTest::yesOpensHomePageThenDownloadAddress()
+{
+    QVERIFY(searchtest::world().setAnnouncedVersion("2.7"));
+    BoxRecorder boxes;
+    searchtest::UrlRecorder urls;
+    BoundWindow bound;
+    boxes.answers = {QMessageBox::Yes};
+    QSignalSpy checked(bound.binding.updateChecker, &UpdateChecker::automaticCheckFinished);
+    emit bound.window->mainWindowShown();
+    QVERIFY(checked.wait(15000));
+
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    const QString served = servedVersionText();
+    QCOMPARE(boxes.boxes[0].text, served + QStringLiteral("\n\n是否更新？"));
+    // The world's text names the home page first and the download page last.
+    const QString base = QString::fromStdString(searchtest::world().baseUrl());
+    QCOMPARE(urls.opened, (QList<QUrl>{QUrl(base + "/soft/btseeker/"),
+                                       QUrl(base + "/soft/btseeker/download.html")}));
+
+    // A manual check asks again from the text fetched at start-up.
+    boxes.answers = {QMessageBox::No};
+    bound.window->actionSoftwareUpdate->trigger();
+    QCOMPARE(boxes.boxes.size(), size_t(2));
+    QCOMPARE(boxes.boxes[1].caption, QStringLiteral("检测到新版本："));
+    QCOMPARE(urls.opened.size(), 2);
+}
+
+void HandOffUpdateTest::manualCheckReportsUpToDate()
+{
+    QVERIFY(searchtest::world().setAnnouncedVersion("2.6"));
+    BoxRecorder boxes;
+    BoundWindow bound;
+    QSignalSpy checked(bound.binding.updateChecker, &UpdateChecker::automaticCheckFinished);
+    emit bound.window->mainWindowShown();
+    QVERIFY(checked.wait(15000));
+    QVERIFY(boxes.boxes.empty());
+    QVERIFY(!bound.binding.updateChecker->versionInfo().empty());
+
+    for (QAction *item : {bound.window->actionCheckUpdate, bound.window->actionSoftwareUpdate}) {
+        boxes.boxes.clear();
+        item->trigger();
+        QCOMPARE(boxes.boxes.size(), size_t(1));
+        const MessageBoxRequest &box = boxes.boxes[0];
+        QCOMPARE(box.caption, QStringLiteral("软件更新："));
+        QCOMPARE(box.text, QStringLiteral("\"岚星全能搜v2.6\" 已是最新版本，不需要升级。"));
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+}
+
+QTEST_MAIN(HandOffUpdateTest)
+#include "tst_handoff_update.moc"
