@@ -1,6 +1,7 @@
 // One source scraper over an arbitrary page. BTSEEKER_FUZZ_SOURCE is 'A'..'D'.
 
 #include "fuzz_check.h"
+#include "net/text.h"
 #include "search/result_store.h"
 #include "search/scrapers.h"
 
@@ -24,8 +25,9 @@ int parse(std::string_view page, int stopAfter)
         FUZZ_CHECK(result.source == kSource);
         FUZZ_CHECK(result.iconKind == 0 || result.iconKind == 1 || result.iconKind == 3);
         FUZZ_CHECK(result.iconKind == iconKindOf(result.title));
-        // Source A cuts its link from the page and finds none without a "&" after it.
-        FUZZ_CHECK(result.link.starts_with("magnet:?xt=urn:btih:") ||
+        // Source A cuts its link from the page (later links are found in any letter
+        // case) and has none without a "&" after it.
+        FUZZ_CHECK(btseeker::text::toLower(result.link).starts_with("magnet:?xt=urn:btih:") ||
                    (kSource == 1 && result.link.empty()));
         FUZZ_CHECK(!result.details.empty());
         store.addResult(std::move(result));

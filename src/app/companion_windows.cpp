@@ -169,7 +169,7 @@ OpenAddressWindow::OpenAddressWindow(QWidget *owner) : QWidget(owner, ownedWindo
                                      rgb(0x808080));
     透明标签3 = makeTransparentLabel(
         this, QStringLiteral("透明标签3"), {26, 102, 265, 30},
-        QStringLiteral("例如：http://www.example.com/movie/sample.mp4"), rgb(0x808080));
+        QStringLiteral("例如：http://example.com/movie.mp4"), rgb(0x808080));
     关闭按钮 = makeImageButton(this, QStringLiteral("关闭按钮"), {382, 6, 11, 11},
                                "address_close.jpg");
     图片框1 = makePictureBox(this, QStringLiteral("图片框1"), {0, 135, 400, 50},
@@ -190,8 +190,8 @@ OpenAddressWindow::OpenAddressWindow(QWidget *owner) : QWidget(owner, ownedWindo
 }
 
 AboutWindow::AboutWindow(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("关于窗口"));
     setWindowTitle(QStringLiteral("关于岚星全能搜"));

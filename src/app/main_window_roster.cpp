@@ -215,10 +215,12 @@ void MainWindow::buildSearchPage(QWidget *page)
         " selection-background-color: #3d5f8c; }"));
     组合框1->hide();
 
+    QString site = QStringLiteral("      岚星科技");
+    if (!m_settings.makerHomePage.empty())
+        site += QStringLiteral(" · 官方网站：") + QString::fromStdString(m_settings.makerHomePage);
     信息标签 = makeLabel(page, QStringLiteral("信息标签"), {1, 492, 808, 31},
-                         QStringLiteral("      岚星科技 · 官方网站：%1        本软件只检索公开网页中的"
-                                        "磁力链接，不存储、不上传任何文件")
-                             .arg(QString::fromStdString(m_settings.makerHomePage)));
+                         site + QStringLiteral("        本软件只检索公开网页中的磁力链接，"
+                                               "不存储、不上传任何文件"));
     信息标签->setFont(rosterFont(QStringLiteral("微软雅黑"), 14, Bold));
     信息标签->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setBackground(信息标签, rgb(0x303030));

@@ -97,9 +97,11 @@ QLabel *makePictureBox(QWidget *parent, const QString &name, const QRect &geomet
     if (!picture.isEmpty()) {
         QPixmap pixmap(picture);
         if (fit == PictureFit::Scaled) {
-            pixmap = pixmap.scaled(geometry.size(), Qt::KeepAspectRatio,
+            pixmap = pixmap.scaled(geometry.size(), Qt::KeepAspectRatioByExpanding,
                                    Qt::SmoothTransformation);
-            box->setAlignment(Qt::AlignCenter);
+            QRect middle(QPoint(0, 0), geometry.size());
+            middle.moveCenter(pixmap.rect().center());
+            pixmap = pixmap.copy(middle);
         }
         box->setPixmap(pixmap);
     }

@@ -39,8 +39,9 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry,
 // transparent label: no background, text colour.
 QLabel *makeTransparentLabel(QWidget *parent, const QString &name, const QRect &geometry,
                              const QString &caption, const QColor &textColour);
-// picture box: the picture at its own size from the top-left corner, or scaled into
-// the box keeping its proportions; background colour around it.
+// picture box: the picture at its own size from the top-left corner, or scaled to
+// cover the box keeping its proportions (the overhang is cut evenly); background
+// colour where the picture does not reach.
 enum class PictureFit { Natural, Scaled };
 QLabel *makePictureBox(QWidget *parent, const QString &name, const QRect &geometry,
                        const QString &picture, const QColor &background,

@@ -97,10 +97,6 @@ int PlayerEngine::Create(int left, int top, int width, int height, const EngineS
 void PlayerEngine::Destroy()
 {
     std::unique_lock life(m_lifeMutex);
-    mpv_handle *mpv = m_mpv.load();
-    if (mpv == nullptr) {
-        return;
-    }
     std::function<void()> hook;
     {
         std::lock_guard lock(m_hookMutex);
@@ -110,7 +106,12 @@ void PlayerEngine::Destroy()
     if (hook) {
         hook();
     }
+    mpv_handle *mpv = m_mpv.load();
+    if (mpv == nullptr) {
+        return;
+    }
     mpv_set_wakeup_callback(mpv, nullptr, nullptr);
+    SetWakeupHandler(nullptr);
     m_mpv.store(nullptr);
     m_handle.store(0);
     mpv_terminate_destroy(mpv);

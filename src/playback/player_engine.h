@@ -104,10 +104,11 @@ public:
     void SetVideoOutput(std::string_view videoOutput);
     // Called from mpv's threads whenever events wait; it must only post work to the
     // owner's thread, which then calls ProcessEvents(). GetState() drains events as well.
+    // One handler at a time (the view takes it); Destroy() removes it.
     void SetWakeupHandler(std::function<void()> handler);
     void ProcessEvents();
-    // Runs at the start of Destroy() so a view can free its render context first; it must
-    // not call back into the engine.
+    // Runs once at the start of Destroy() (also on an engine never created) so a view can
+    // free its render context and let go of the engine; it must not call into the engine.
     void SetReleaseHook(std::function<void()> hook);
     // A medium is loaded (state 2..6) -- read without touching mpv, safe while rendering.
     bool HasLoadedMedia() const noexcept { return m_phase.load() >= Phase::Loaded; }

@@ -29,6 +29,8 @@ constexpr FixedOption kFixedOptions[] = {
     {"load-scripts", "no", false},
     {"osc", "no", false},
     {"load-stats-overlay", "no", false},
+    {"load-osd-console", "no", false},
+    {"load-auto-profiles", "no", false},
     {"input-vo-keyboard", "no", false},
     {"idle", "yes", true},
     {"force-window", "no", true},

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -107,6 +108,33 @@ bool searchWithEnter(BoundWindow &bound, const QString &keyword)
         typeText(box, keyword);
         QTest::keyClick(box, Qt::Key_Return);
     });
+}
+
+std::string sourceAPage(const std::string &title, const std::string &link,
+                        const std::string &fileItems)
+{
+    return "<html><head><title>磁力搜索</title></head><body><span>共找到 1 条关于 x</span>"
+           "<a title=\"" + title + "\" href=\"" + link + "&dn=x\">x</a><ul>" + fileItems +
+           "</ul>创建时间：<b>2016-01-01</b> 文件大小：<b>1 MB</b> 下载热度：<b>5</b> "
+           "最近下载：<b>2016-01-02</b></body></html>";
+}
+
+CannedSearch cannedSearch(const std::string &page)
+{
+    CannedSearch canned;
+    canned.window = std::make_unique<MainWindow>(worldSettings());
+    if (!QTest::qWaitFor([&] { return canned.window->sourceHostsReady(); }, 10000))
+        qWarning("the source host list did not arrive");
+    canned.page = new SearchPage(
+        *canned.window, [page](const std::string &url, const std::atomic<bool> *) {
+            return url.find("/cili/") != std::string::npos ? page : std::string();
+        });
+    QSignalSpy finished(canned.page, &SearchPage::searchFinished);
+    canned.window->搜索框->setText(QStringLiteral("x"));
+    canned.page->startSearch();
+    if (!finished.wait(kSearchTimeoutMs))
+        qWarning("the canned search did not end");
+    return canned;
 }
 
 QString fromGbk(const std::string &gbk)

@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/message_boxes.h"
+#include "app/search_page.h"
 #include "app/search_page_binding.h"
 #include "world/world_launcher.h"
 
@@ -14,13 +15,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace searchtest {
 
-// The world for one test executable; fails the test case when it cannot start.
+// The world for one test executable; the program aborts when it cannot start.
 btseeker::world::WorldProcess &world();
 
 btseeker::config::Settings worldSettings();
@@ -59,6 +59,18 @@ struct BoundWindow {
 bool searchWithEnter(BoundWindow &bound, const QString &keyword);
 // Runs action and waits (bounded) for the search it starts to end.
 bool waitForSearch(BoundWindow &bound, const std::function<void()> &action);
+
+// A source-A result page (UTF-8) with one hit; fileItems are its <li> elements.
+std::string sourceAPage(const std::string &title, const std::string &link,
+                        const std::string &fileItems);
+
+// A main window whose search page gets `page` from source A and nothing from the other
+// sources, after its search for "x" has ended. The page is a child of the window.
+struct CannedSearch {
+    std::unique_ptr<MainWindow> window;
+    SearchPage *page = nullptr;
+};
+CannedSearch cannedSearch(const std::string &page);
 
 QString fromGbk(const std::string &gbk);
 

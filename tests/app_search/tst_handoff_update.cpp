@@ -9,11 +9,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QLineEdit>
-#include <QSignalSpy>
 #include <QTest>
 
 using searchtest::BoundWindow;
@@ -24,15 +23,6 @@ namespace {
 
 // Characters a shell would act on: the link must arrive exactly as it is.
 const char *const kLink = "magnet:?xt=urn:btih:ABC def;$(touch pwned)'\"x";
-
-std::string linkPage()
-{
-    return std::string("<html><head><title>磁力搜索</title></head><body>"
-                       "<span>共找到 1 条关于 x</span><a title=\"one.mkv\" href=\"") +
-           kLink + "&dn=x\">x</a><ul><li>one.mkv</li></ul>"
-           "创建时间：<b>1</b> 文件大小：<b>1</b> 下载热度：<b>1</b> 最近下载：<b>1</b>"
-           "</body></html>";
-}
 
 // Stub xdg-mime, xdg-open and player in a temporary folder.
 struct Stubs {
@@ -160,16 +150,10 @@ void HandOffUpdateTest::handOffs()
     Stubs stubs;
     BoxRecorder boxes;
     searchtest::UrlRecorder urls;
-    auto window = std::make_unique<MainWindow>(searchtest::worldSettings());
-    QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
-    auto *results = new SearchPage(*window, [](const std::string &url, const std::atomic<bool> *) {
-        return url.find("/cili/") != std::string::npos ? linkPage() : std::string();
-    });
-    new HandOffActions(*window, *results, stubs.commands(installed, installed));
-    QSignalSpy finished(results, &SearchPage::searchFinished);
-    window->搜索框->setText(QStringLiteral("x"));
-    results->startSearch();
-    QVERIFY(finished.wait(10000));
+    const auto canned =
+        searchtest::cannedSearch(searchtest::sourceAPage("one.mkv", kLink, "<li>one.mkv</li>"));
+    MainWindow *window = canned.window.get();
+    new HandOffActions(*window, *canned.page, stubs.commands(installed, installed));
     QCOMPARE(window->超级列表框1->count(), 1);
     window->超级列表框1->setCurrentRow(0);
 
@@ -182,7 +166,7 @@ void HandOffUpdateTest::handOffs()
         asked << box.caption;
         QCOMPARE(box.icon, QMessageBox::Question);
         QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(box.owner, static_cast<QWidget *>(window.get()));
+        QCOMPARE(box.owner, static_cast<QWidget *>(window));
     }
     QCOMPARE(asked, questions);
 

@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -24,20 +24,6 @@ using searchtest::BoxRecorder;
 using searchtest::fromGbk;
 
 namespace {
-
-// A source-A page with one hit; its title and file list hold markup, and its file
-// list runs over several lines.
-std::string markupPage()
-{
-    return "<html><head><title>磁力搜索</title></head><body><span>共找到 1 条关于 x</span>"
-           "<a title=\"<b>粗体</b> 第一集.mkv\" "
-           "href=\"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=x\">x</a>"
-           "<ul><li>a<i>1</i>.mkv <span class=\"lightColor\">1 MB</span></li>"
-           "<li>b.srt <span class=\"lightColor\">2 KB</span></li>"
-           "<li>c.nfo <span class=\"lightColor\">3 KB</span></li></ul>"
-           "创建时间：<b>2016-01-01</b> 文件大小：<b>1 MB</b> 下载热度：<b>5</b> "
-           "最近下载：<b>2016-01-02</b></body></html>";
-}
 
 // What a message box looked like while it was open.
 struct SeenBox {
@@ -139,16 +125,15 @@ void ResultActionsTest::copyPutsTheLinkOnTheClipboard()
 
 void ResultActionsTest::detailsBoxShowsPlainTextInFull()
 {
-    auto window = std::make_unique<MainWindow>(searchtest::worldSettings());
-    QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
-    auto *page = new SearchPage(*window, [](const std::string &url, const std::atomic<bool> *) {
-        return url.find("/cili/") != std::string::npos ? markupPage() : std::string();
-    });
+    // Markup in the title and in a file list of several lines.
+    const auto canned = searchtest::cannedSearch(searchtest::sourceAPage(
+        "<b>粗体</b> 第一集.mkv", "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567",
+        "<li>a<i>1</i>.mkv <span class=\"lightColor\">1 MB</span></li>"
+        "<li>b.srt <span class=\"lightColor\">2 KB</span></li>"
+        "<li>c.nfo <span class=\"lightColor\">3 KB</span></li>"));
+    MainWindow *window = canned.window.get();
+    SearchPage *page = canned.page;
     new ResultActions(*window, *page);
-    QSignalSpy finished(page, &SearchPage::searchFinished);
-    window->搜索框->setText(QStringLiteral("x"));
-    page->startSearch();
-    QVERIFY(finished.wait(10000));
     QCOMPARE(window->超级列表框1->count(), 1);
     QCOMPARE(window->超级列表框1->item(0)->text(), QStringLiteral("<b>粗体</b> 第一集.mkv"));
 

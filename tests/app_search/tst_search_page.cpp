@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,6 +30,15 @@ QStringList listTitles(const QListWidget *list)
     return titles;
 }
 
+// What a double click delivers: press and release, then the double-click press and
+// its release.
+void doubleClick(QWidget *widget, QPoint pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
 // The final status of a page, from the figures the driver ended with.
 QString finishedStatus(const btseeker::search::SearchState &state)
 {
@@ -38,17 +46,6 @@ QString finishedStatus(const btseeker::search::SearchState &state)
         .arg(state.pageCount)
         .arg(state.totalResults)
         .arg(fromGbk(state.currentPage), fromGbk(state.statusSuffix));
-}
-
-// A source-A page with one hit whose title attribute holds markup.
-std::string markupPage()
-{
-    return "<html><head><title>磁力搜索</title></head><body><span>共找到 1 条关于 x</span>"
-           "<a title=\"<b>粗体</b> &amp; <i>x</i>.mkv\" "
-           "href=\"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=x\">x</a>"
-           "<ul><li><b>inner</b> <span class=\"lightColor\">1 MB</span></li></ul>"
-           "创建时间：<b>2016-01-01</b> 文件大小：<b>1 MB</b> 下载热度：<b>5</b> "
-           "最近下载：<b>2016-01-02</b></body></html>";
 }
 
 }  // namespace
@@ -68,6 +65,7 @@ private slots:
     void failedOutcomesShowTheirBoxes_data();
     void failedOutcomesShowTheirBoxes();
     void scrapedMarkupIsShownLiterally();
+    void activationNeedsASelection();
 };
 
 void SearchPageTest::enterInSearchBoxFillsListAndStatus()
@@ -226,22 +224,45 @@ void SearchPageTest::failedOutcomesShowTheirBoxes()
 void SearchPageTest::scrapedMarkupIsShownLiterally()
 {
     BoxRecorder boxes;
-    auto window = std::make_unique<MainWindow>(searchtest::worldSettings());
-    QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
-    // Source 1 serves the page with markup in its title; the others deliver nothing.
-    auto *page = new SearchPage(*window, [](const std::string &url, const std::atomic<bool> *) {
-        return url.find("/cili/") != std::string::npos ? markupPage() : std::string();
-    });
-    QSignalSpy finished(page, &SearchPage::searchFinished);
-    window->搜索框->setText(QStringLiteral("x"));
-    page->startSearch();
-    QVERIFY(finished.wait(10000));
-
+    const auto canned = searchtest::cannedSearch(searchtest::sourceAPage(
+        "<b>粗体</b> &amp; <i>x</i>.mkv",
+        "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567", "<li>x.mkv</li>"));
+    MainWindow *window = canned.window.get();
     QCOMPARE(window->超级列表框1->count(), 1);
     const QString title = QStringLiteral("<b>粗体</b> &amp; <i>x</i>.mkv");
     QCOMPARE(window->超级列表框1->item(0)->text(), title);
     QCOMPARE(window->标题标签->textFormat(), Qt::PlainText);
     QVERIFY(boxes.boxes.empty());
+}
+
+void SearchPageTest::activationNeedsASelection()
+{
+    BoxRecorder boxes;
+    BoundWindow bound;
+    QListWidget *list = bound.window->超级列表框1;
+    // Three rows (one hit, found by sources 2 to 4), leaving room below them.
+    QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Bite of China")));
+    QCOMPARE(list->count(), 3);
+    QSignalSpy activated(bound.binding.searchPage, &SearchPage::resultActivated);
+
+    // Below the last row, nothing selected: nothing happens.
+    list->clearSelection();
+    const QPoint empty(100, list->viewport()->height() - 4);
+    QCOMPARE(list->indexAt(empty).row(), -1);
+    doubleClick(list->viewport(), empty);
+    QCOMPARE(activated.size(), 0);
+
+    doubleClick(list->viewport(), list->visualItemRect(list->item(2)).center());
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated[0][0].toInt(), 2);
+
+    // Enter in the list acts like the double click.
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(activated.size(), 2);
+    QCOMPARE(activated[1][0].toInt(), 1);
+    QCOMPARE(activated[1][1].value<btseeker::search::SearchResult>().link,
+             bound.binding.searchPage->resultAt(1)->link);
 }
 
 QTEST_MAIN(SearchPageTest)

@@ -44,11 +44,13 @@ TEST(Rc4, MatchesRfc6229Keystreams)
         {"0102030405060708090a0b0c0d0e0f10", 0, "9ac7cc9a609d1ef7b2932899cde41b97"},
         {"0102030405060708090a0b0c0d0e0f10", 16, "5248c4959014126a6e8a84f11d1a9e1c"},
         {"0102030405060708090a0b0c0d0e0f10", 240, "065902e4b620f6cc36c8589f66432f2b"},
-        {"0102030405060708090a0b0c0d0e0f10", 4096, "ff38265c1642c1abe8d3c2fe5e572bf8"},
+        {"0102030405060708090a0b0c0d0e0f10", 4080, "ff38265c1642c1abe8d3c2fe5e572bf8"},
+        {"0102030405060708090a0b0c0d0e0f10", 4096, "a36a4c301ae8ac13610ccbc12256cacc"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.keyHex) + " @" + std::to_string(c.offset));
-        const std::string keystream = rc4(bytesFromHex(c.keyHex), std::string(c.offset + 16, '\0'));
+        const std::string zeros(c.offset + 16, '\0');
+        const std::string keystream = rc4(bytesFromHex(c.keyHex), zeros);
         EXPECT_EQ(hexFromBytes(keystream.substr(c.offset)), c.keystreamHex);
     }
 }

@@ -63,11 +63,12 @@ std::string vodList(const CatalogueEntry* entry, const Window& window)
                              : "{\"ret\":-1,\"msg\":\"not found\",\"subfiles\":[";
     bool first = true;
     forFilesIn(entry, window, [&](size_t index, const TorrentFileEntry& file) {
-        const std::string name = isPlayableName(file.name) ? file.name : file.name + "【无效链接】";
+        const bool playable = isPlayableName(file.name);
+        const std::string name = playable ? file.name : file.name + "【无效链接】";
         body += first ? "\r\n" : ",\r\n";
         body += "{\"name\":\"" + percentEncodeAll(name) + "\",\"index\":" + std::to_string(index) +
                 ",\"file_size\":" + std::to_string(sizeInBytes(file.size)) + ",\"file_type\":\"" +
-                (isPlayableName(file.name) ? "video" : "other") + "\"}";
+                (playable ? "video" : "other") + "\"}";
         first = false;
     });
     return body + "]}\r\n";

@@ -1,0 +1,279 @@
+#include "playback/player_view.h"
+
+#include <mpv/client.h>
+#include <mpv/render_gl.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+
+#include <clocale>
+#include <cstring>
+
+#include "playback/player_engine.h"
+
+namespace btseeker::playback {
+
+// The OpenGL child filling the view; the view does the work.
+class VideoSurface : public QOpenGLWidget {
+public:
+    explicit VideoSurface(PlayerView *view) : QOpenGLWidget(view), m_view(view)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusProxy(view);
+        connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+            if (m_view->m_render != nullptr) {
+                mpv_render_context_report_swap(m_view->m_render);
+            }
+        });
+    }
+
+protected:
+    void initializeGL() override
+    {
+        // The context goes away when the widget moves to another top-level window.
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, m_view,
+                &PlayerView::releaseRenderContext, Qt::DirectConnection);
+        m_view->createRenderContext();
+    }
+
+    void paintGL() override
+    {
+        const qreal ratio = devicePixelRatioF();
+        m_view->paintSurface(static_cast<int>(defaultFramebufferObject()),
+                             static_cast<int>(width() * ratio),
+                             static_cast<int>(height() * ratio));
+    }
+
+private:
+    PlayerView *m_view;
+};
+
+namespace {
+
+void *getProcAddress(void *, const char *name)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    return context != nullptr ? reinterpret_cast<void *>(context->getProcAddress(name))
+                              : nullptr;
+}
+
+const char *mpvKeyName(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Space:
+        return "SPACE";
+    case Qt::Key_Left:
+        return "LEFT";
+    case Qt::Key_Right:
+        return "RIGHT";
+    case Qt::Key_Up:
+        return "UP";
+    case Qt::Key_Down:
+        return "DOWN";
+    case Qt::Key_M:
+        return "m";
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void PlayerView::useCNumericLocale()
+{
+    const char *numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (numeric == nullptr || std::strcmp(numeric, "C") != 0) {
+        std::setlocale(LC_NUMERIC, "C");
+    }
+}
+
+bool PlayerView::openGLAvailable()
+{
+    static const bool available = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+            return false;  // QOpenGLWidget is not supported there
+        }
+        QOpenGLContext context;
+        QOffscreenSurface surface;
+        surface.create();
+        if (!context.create() || !context.makeCurrent(&surface)) {
+            return false;
+        }
+        context.doneCurrent();
+        return true;
+    }();
+    return available;
+}
+
+PlayerView::PlayerView(PlayerEngine &engine, QWidget *parent) : QWidget(parent), m_engine(engine)
+{
+    useCNumericLocale();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (openGLAvailable()) {
+        m_surface = new VideoSurface(this);
+    }
+    // mpv's events arrive on its own threads; they are drained on the UI thread.
+    m_engine.SetWakeupHandler([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_engineGone) {
+                    m_engine.ProcessEvents();
+                }
+                refresh();
+            },
+            Qt::QueuedConnection);
+    });
+    m_engine.SetReleaseHook([this] {
+        releaseRenderContext();
+        m_engineGone = true;
+    });
+}
+
+PlayerView::~PlayerView()
+{
+    if (!m_engineGone) {
+        m_engine.SetWakeupHandler(nullptr);
+        m_engine.SetReleaseHook(nullptr);
+        if (m_render != nullptr) {
+            m_engine.SetVideoOutput("null");
+        }
+    }
+    releaseRenderContext();
+}
+
+void PlayerView::refresh()
+{
+    if (m_surface != nullptr) {
+        m_surface->update();
+    } else {
+        update();
+    }
+}
+
+void PlayerView::createRenderContext()
+{
+    if (m_engineGone || m_render != nullptr || m_surface == nullptr) {
+        return;
+    }
+    mpv_handle *mpv = m_engine.NativeHandle();
+    QOpenGLContext *context = m_surface->context();
+    if (mpv == nullptr || context == nullptr || !context->isValid()) {
+        return;
+    }
+    mpv_opengl_init_params glInit{&getProcAddress, nullptr};
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&m_render, mpv, params) < 0) {
+        m_render = nullptr;
+        return;
+    }
+    mpv_render_context_set_update_callback(m_render, &PlayerView::onRenderUpdate, this);
+    // Re-initialises the video output of a medium that started on the null output.
+    m_engine.SetVideoOutput("libmpv");
+}
+
+void PlayerView::releaseRenderContext()
+{
+    if (m_render == nullptr) {
+        return;
+    }
+    m_surface->makeCurrent();
+    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    mpv_render_context_free(m_render);
+    m_render = nullptr;
+    m_surface->doneCurrent();
+}
+
+// Called on mpv's render thread: only posts a repaint.
+void PlayerView::onRenderUpdate(void *self)
+{
+    auto *view = static_cast<PlayerView *>(self);
+    QMetaObject::invokeMethod(view, [view] { view->refresh(); }, Qt::QueuedConnection);
+}
+
+void PlayerView::paintSurface(int framebuffer, int pixelWidth, int pixelHeight)
+{
+    createRenderContext();  // the engine may have been created after the view
+    if (m_render == nullptr || m_engineGone || !m_engine.HasLoadedMedia()) {
+        drawLogoScreen(m_surface);
+        return;
+    }
+    mpv_opengl_fbo fbo{framebuffer, pixelWidth, pixelHeight, 0};
+    int flipY = 1;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(m_render, params);
+}
+
+void PlayerView::paintEvent(QPaintEvent *)
+{
+    if (m_surface == nullptr) {
+        drawLogoScreen(this);
+    }
+}
+
+void PlayerView::resizeEvent(QResizeEvent *)
+{
+    if (m_surface != nullptr) {
+        m_surface->setGeometry(rect());
+    }
+}
+
+void PlayerView::reloadLogo()
+{
+    m_logoLoaded = false;
+    refresh();
+}
+
+// Black with the logo centred (scaled down only when the view is smaller than it).
+void PlayerView::drawLogoScreen(QPaintDevice *device)
+{
+    if (!m_logoLoaded && !m_engineGone) {
+        const std::string bytes = m_engine.CustomLogo();
+        m_logo = QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()),
+                                  static_cast<int>(bytes.size()));
+        m_logoLoaded = true;
+    }
+    QPainter painter(device);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_logo.isNull()) {
+        const QSize logoSize =
+            m_logo.size().scaled(size().boundedTo(m_logo.size()), Qt::KeepAspectRatio);
+        const QPoint topLeft((width() - logoSize.width()) / 2,
+                             (height() - logoSize.height()) / 2);
+        painter.drawImage(QRect(topLeft, logoSize), m_logo);
+    }
+}
+
+QImage PlayerView::grabPicture()
+{
+    return m_surface != nullptr ? m_surface->grabFramebuffer() : grab().toImage();
+}
+
+bool PlayerView::forwardKey(int qtKey)
+{
+    const char *name = mpvKeyName(qtKey);
+    return name != nullptr && !m_engineGone && m_engine.PressKey(name);
+}
+
+void PlayerView::keyPressEvent(QKeyEvent *event)
+{
+    if (!forwardKey(event->key())) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+}  // namespace btseeker::playback

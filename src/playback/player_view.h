@@ -1,0 +1,74 @@
+#pragma once
+// The video area inside the play label: a child QOpenGLWidget draws the engine's video
+// through mpv's OpenGL render API, and the engine's custom logo while nothing is loaded.
+//
+// Without usable OpenGL (Qt's offscreen or minimal platform, no GL driver) no OpenGL
+// widget is made at all: the view paints the logo itself and the engine keeps mpv's null
+// video output, so playback, state, duration and position still work.
+//
+// The view takes the engine's wakeup handler (to drain its events on the UI thread) and
+// its release hook. Either may end first: when the engine ends (Destroy or its
+// destructor) the view frees its render context and no longer touches the engine.
+
+#include <QImage>
+#include <QWidget>
+
+struct mpv_render_context;
+
+namespace btseeker::playback {
+
+class PlayerEngine;
+class VideoSurface;
+
+class PlayerView : public QWidget {
+    Q_OBJECT
+public:
+    // Calls useCNumericLocale(). The engine may be created before or after the view.
+    explicit PlayerView(PlayerEngine &engine, QWidget *parent = nullptr);
+    ~PlayerView() override;
+
+    // libmpv refuses to start unless LC_NUMERIC is "C", and QApplication's constructor
+    // sets the user's locale: the application's main calls this after creating the
+    // QApplication (PlayerEngine::Create and this view's constructor do it as well).
+    static void useCNumericLocale();
+
+    // Whether this platform can give the view an OpenGL context (checked once).
+    static bool openGLAvailable();
+
+    // True while mpv draws into the view through the render API.
+    bool isRendering() const { return m_render != nullptr; }
+
+    // What the view shows now (video frame or logo screen), for tests and screenshots.
+    QImage grabPicture();
+
+    // Hands a Qt key to the engine's key bindings (arrows, space, M); true when bound.
+    bool forwardKey(int qtKey);
+
+public slots:
+    // Takes the engine's current custom logo (call after SetCustomLogo).
+    void reloadLogo();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    friend class VideoSurface;
+
+    static void onRenderUpdate(void *self);
+    void refresh();
+    void createRenderContext();
+    void releaseRenderContext();
+    void paintSurface(int framebuffer, int pixelWidth, int pixelHeight);
+    void drawLogoScreen(QPaintDevice *device);
+
+    PlayerEngine &m_engine;
+    VideoSurface *m_surface = nullptr;  // only with OpenGL
+    mpv_render_context *m_render = nullptr;
+    QImage m_logo;
+    bool m_logoLoaded = false;
+    bool m_engineGone = false;  // the engine ended before the view
+};
+
+}  // namespace btseeker::playback

@@ -1,0 +1,116 @@
+// The video view with the engine: on a display with OpenGL mpv draws the sample's picture
+// through the render API; without OpenGL the engine still plays on the null output.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+#include "playback/engine_archive.h"
+#include "playback/player_engine.h"
+#include "playback/player_view.h"
+#include "sample_video.h"
+#include "temp_folder.h"
+
+namespace {
+
+using btseeker::playback::PlayerEngine;
+using btseeker::playback::PlayerView;
+
+// Runs the Qt event loop until the condition holds or the time is up.
+bool pumpUntil(const std::function<bool()> &condition, int milliseconds = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        if (condition()) {
+            return true;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+class PlayerViewWithEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+        static int argc = 1;
+        static char name[] = "playback_view_tests";
+        static char *argv[] = {name, nullptr};
+        s_app = std::make_unique<QApplication>(argc, argv);
+        s_folder = std::make_unique<btseeker::testing::TempFolder>();
+        ASSERT_TRUE(btseeker::testing::makeSampleVideo(s_folder->str("sample.mp4")));
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_folder.reset();
+        s_app.reset();
+    }
+
+    static std::unique_ptr<QApplication> s_app;
+    static std::unique_ptr<btseeker::testing::TempFolder> s_folder;
+};
+
+std::unique_ptr<QApplication> PlayerViewWithEngine::s_app;
+std::unique_ptr<btseeker::testing::TempFolder> PlayerViewWithEngine::s_folder;
+
+TEST_F(PlayerViewWithEngine, PlaysTheSampleAndDrawsItWhenOpenGlIsThere)
+{
+    PlayerEngine engine;
+    PlayerView view(engine);
+    view.resize(320, 240);
+    view.show();
+    // Created after the view, with the null output until the view takes over.
+    ASSERT_GT(engine.Create(0, 0, 320, 240, {"", "null", "null"}), 0);
+    engine.SetCustomLogo(btseeker::playback::embeddedEngineLogo());
+    view.reloadLogo();
+    pumpUntil([&] { return view.isRendering(); }, 1000);
+
+    ASSERT_TRUE(engine.Open(s_folder->str("sample.mp4")));
+    ASSERT_TRUE(pumpUntil([&] { return engine.GetState() == PlayerEngine::kPlaying; }));
+    EXPECT_NEAR(engine.GetDuration(), 3000, 150);
+    const int start = engine.GetPosition();
+    EXPECT_TRUE(pumpUntil([&] { return engine.GetPosition() > start + 300; }, 3000));
+
+    RecordProperty("rendering", view.isRendering() ? "opengl" : "null output");
+    if (view.isRendering()) {
+        // The test picture's top-left corner is coloured; the logo screen's is black.
+        EXPECT_TRUE(pumpUntil([&] { return view.grabPicture().pixel(8, 8) != qRgb(0, 0, 0); },
+                              3000));
+    }
+    engine.Close();
+    EXPECT_TRUE(pumpUntil([&] { return engine.GetState() == PlayerEngine::kNothingOpen; }));
+    if (view.isRendering()) {
+        EXPECT_TRUE(pumpUntil([&] { return view.grabPicture().pixel(8, 8) == qRgb(0, 0, 0); },
+                              3000));
+    }
+}
+
+TEST_F(PlayerViewWithEngine, EngineEndingBeforeTheViewFreesTheRenderContextFirst)
+{
+    auto engine = std::make_unique<PlayerEngine>();
+    ASSERT_GT(engine->Create(0, 0, 320, 240, {"", "null", "null"}), 0);
+    PlayerView view(*engine);
+    view.resize(320, 240);
+    view.show();
+    pumpUntil([&] { return view.isRendering(); }, 1000);
+    ASSERT_TRUE(engine->Open(s_folder->str("sample.mp4")));
+    ASSERT_TRUE(pumpUntil([&] { return engine->GetState() == PlayerEngine::kPlaying; }));
+
+    engine->Destroy();
+
+    EXPECT_FALSE(view.isRendering());
+    view.update();
+    QApplication::processEvents();
+}
+
+}  // namespace
