@@ -104,7 +104,8 @@ PlayListWindow::PlayListWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags
 
 void PlayListWindow::resizeEvent(QResizeEvent *) { 文件列表框->setGeometry(rect()); }
 
-PlayPauseWindow::PlayPauseWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
+PlayPauseWindow::PlayPauseWindow(QWidget *owner)
+    : QWidget(owner, ownedWindowFlags), m_background(asset("play_pause_indicator.png"))
 {
     setObjectName(QStringLiteral("播放暂停窗口"));
     resize(80, 80);
@@ -113,9 +114,8 @@ PlayPauseWindow::PlayPauseWindow(QWidget *owner) : QWidget(owner, ownedWindowFla
 
 void PlayPauseWindow::paintEvent(QPaintEvent *)
 {
-    static const QPixmap background(asset("play_pause_indicator.png"));
     QPainter painter(this);
-    painter.drawPixmap(rect(), background);
+    painter.drawPixmap(rect(), m_background);
 }
 
 OpenMediaWindow::OpenMediaWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)

@@ -4,6 +4,7 @@
 // belongs to the player; the controls are public so it can bind them.
 
 #include <QDialog>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -55,6 +56,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_background;
 };
 
 // 打开媒体窗口: the "open media" panel shown on the player page while nothing plays.

@@ -72,12 +72,6 @@ QString MainWindow::titlePrefix() const
     return fromUtf8(app::productName) + QStringLiteral("v") + fromUtf8(app::productVersion);
 }
 
-void MainWindow::showStatus(const QString &status)
-{
-    setWindowTitle(titlePrefix() + QStringLiteral(" --- ") + status);
-    标题标签->setText(status);
-}
-
 QIcon MainWindow::resultIcon(int kind)
 {
     if (kind < 0 || kind > 5)

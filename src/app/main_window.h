@@ -47,8 +47,6 @@ public:
     const btseeker::config::Settings &settings() const { return m_settings; }
     // Product name + "v" + version, the prefix of every caption.
     QString titlePrefix() const;
-    // Caption titlePrefix + " --- " + status, and 标题标签 := status.
-    void showStatus(const QString &status);
 
     // Shows the window with the 15 ms fade-in; mainWindowShown() follows.
     void showWithFade();

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 SliderBar::SliderBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent),
       m_track(QStringLiteral(":/assets/slider_track.png")),

@@ -178,10 +178,9 @@ void MainWindowTest::rosterTexts()
     QVERIFY(w.webPlayAddress.contains(QStringLiteral("255.255.255.0")));
     QVERIFY(!w.webPlayActive());
 
-    // Outside text stays literal.
-    w.showStatus(QStringLiteral("<b>x</b>"));
-    QCOMPARE(w.标题标签->textFormat(), Qt::PlainText);
-    QCOMPARE(w.windowTitle(), QStringLiteral("岚星全能搜v2.6 --- <b>x</b>"));
+    // Labels that show outside text never read it as rich text.
+    for (QLabel *label : {w.标题标签, w.信息标签, w.欢迎标签, w.播放标签, w.打开媒体窗口->标签1})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
 
     for (QWidget *owned : std::initializer_list<QWidget *>{
              w.播放控件窗口, w.播放列表窗口, w.播放暂停窗口, w.打开媒体窗口}) {
@@ -433,7 +432,8 @@ void MainWindowTest::startUpListsFromTheMakersHost()
     QVERIFY(!w.sourceHostsReady());
     QVERIFY(hosts.wait(10000));
     QVERIFY(w.sourceHostsReady());
-    QCOMPARE(w.sourceHosts(), (std::vector<std::string>{"a.test", "b.test:81", "c.test", "d.test"}));
+    QCOMPARE(w.sourceHosts(),
+             (std::vector<std::string>{"a.test", "b.test:81", "c.test", "d.test"}));
     QVERIFY(w.playChannels().empty());  // fetched at first activation
 
     w.show();

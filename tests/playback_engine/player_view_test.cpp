@@ -68,31 +68,30 @@ TEST_F(PlayerViewWithEngine, PlaysTheSampleAndDrawsItWhenOpenGlIsThere)
     PlayerEngine engine;
     PlayerView view(engine);
     view.resize(320, 240);
-    view.show();
-    // Created after the view, with the null output until the view takes over.
+    // Created after the view and playing on the null output before the view is shown:
+    // the view's render context then takes the running video over.
     ASSERT_GT(engine.Create(0, 0, 320, 240, {"", "null", "null"}), 0);
     engine.SetCustomLogo(btseeker::playback::embeddedEngineLogo());
     view.reloadLogo();
-    pumpUntil([&] { return view.isRendering(); }, 1000);
-
     ASSERT_TRUE(engine.Open(s_folder->str("sample.mp4")));
     ASSERT_TRUE(pumpUntil([&] { return engine.GetState() == PlayerEngine::kPlaying; }));
     EXPECT_NEAR(engine.GetDuration(), 3000, 150);
-    const int start = engine.GetPosition();
-    EXPECT_TRUE(pumpUntil([&] { return engine.GetPosition() > start + 300; }, 3000));
 
-    RecordProperty("rendering", view.isRendering() ? "opengl" : "null output");
-    if (view.isRendering()) {
-        // The test picture's top-left corner is coloured; the logo screen's is black.
-        EXPECT_TRUE(pumpUntil([&] { return view.grabPicture().pixel(8, 8) != qRgb(0, 0, 0); },
-                              3000));
+    view.show();
+    const bool gl = PlayerView::openGLAvailable();
+    EXPECT_EQ(pumpUntil([&] { return view.isRendering(); }, gl ? 2000 : 0), gl);
+    RecordProperty("rendering", gl ? "opengl" : "null output");
+    const int start = engine.GetPosition();
+    EXPECT_TRUE(pumpUntil([&] { return engine.GetPosition() > start + 300; }, 2000));
+    EXPECT_EQ(engine.GetState(), PlayerEngine::kPlaying);
+    // Left of the logo: the test picture's second (cyan) bar, black on the logo screen.
+    const auto cornerIsBlack = [&] { return view.grabPicture().pixel(60, 30) == qRgb(0, 0, 0); };
+    if (gl) {
+        EXPECT_TRUE(pumpUntil([&] { return !cornerIsBlack(); }, 1000));
     }
     engine.Close();
     EXPECT_TRUE(pumpUntil([&] { return engine.GetState() == PlayerEngine::kNothingOpen; }));
-    if (view.isRendering()) {
-        EXPECT_TRUE(pumpUntil([&] { return view.grabPicture().pixel(8, 8) == qRgb(0, 0, 0); },
-                              3000));
-    }
+    EXPECT_TRUE(pumpUntil(cornerIsBlack, 2000));
 }
 
 TEST_F(PlayerViewWithEngine, EngineEndingBeforeTheViewFreesTheRenderContextFirst)
@@ -102,7 +101,8 @@ TEST_F(PlayerViewWithEngine, EngineEndingBeforeTheViewFreesTheRenderContextFirst
     PlayerView view(*engine);
     view.resize(320, 240);
     view.show();
-    pumpUntil([&] { return view.isRendering(); }, 1000);
+    const bool gl = PlayerView::openGLAvailable();
+    EXPECT_EQ(pumpUntil([&] { return view.isRendering(); }, gl ? 2000 : 0), gl);
     ASSERT_TRUE(engine->Open(s_folder->str("sample.mp4")));
     ASSERT_TRUE(pumpUntil([&] { return engine->GetState() == PlayerEngine::kPlaying; }));
 
