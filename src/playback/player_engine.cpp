@@ -209,10 +209,10 @@ bool PlayerEngine::Open(std::string_view mediaGbk)
 {
     std::shared_lock life(m_lifeMutex);
     mpv_handle *mpv = m_mpv.load();
-    const std::string media = charset::gbkToUtf8(mediaGbk);
     if (mpv == nullptr) {
         return false;
     }
+    const std::string media = charset::gbkToUtf8(mediaGbk);
     std::lock_guard state(m_stateMutex);
     drainEventsLocked();
     if (!isAllowedMedia(media)) {

@@ -146,6 +146,8 @@ PlayerView::~PlayerView()
         }
     }
     releaseRenderContext();
+    // Deleted here, not as a child in ~QWidget: its context's end calls back into the view.
+    delete m_surface;
 }
 
 void PlayerView::refresh()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -175,6 +176,30 @@ TEST_F(PlayerEngineOnSample, KeysFollowTheUnpackedInputBindings)
     EXPECT_FALSE(m_engine.PressKey("F12"));
 }
 
+TEST_F(PlayerEngineOnSample, AWorkerAndThePollingUiThreadMayCallAtOnce)
+{
+    std::atomic<bool> stop{false};
+    std::thread poller([&] {
+        while (!stop) {
+            m_engine.GetState();
+            m_engine.GetPosition();
+            m_engine.GetDuration();
+            m_engine.GetBufferProgress();
+            m_engine.IsSeeking();
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(m_engine.Open(s_video));
+        EXPECT_TRUE(waitFor([&] { return m_engine.GetState() == PlayerEngine::kPlaying; }));
+        m_engine.Close();
+    }
+    stop = true;
+    poller.join();
+    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 5s));
+}
+
 // The stream server answers 403 unless the request carries the FTN5K cookie.
 class CookieStreamServer {
 public:
@@ -203,7 +228,12 @@ public:
         m_thread.join();
     }
 
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/sample.mp4"; }
+    int port() const { return m_port; }
+
+    std::string url() const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/sample.mp4";
+    }
 
     std::vector<std::string> cookies()
     {
@@ -223,7 +253,7 @@ private:
 TEST_F(PlayerEngineOnSample, StreamPlaysOnlyWithTheFtn5kCookie)
 {
     CookieStreamServer server(btseeker::testing::readFile(s_video));
-    ASSERT_GT(server.url().size(), 0u);
+    ASSERT_GT(server.port(), 0);
 
     ASSERT_TRUE(m_engine.Open(server.url()));
     bool played = false;

@@ -53,6 +53,13 @@ CatalogueEntry entryFromJson(const nlohmann::json& item)
 
 }  // namespace
 
+Catalogue Catalogue::changed(const std::function<void(CatalogueEntry&)>& change) const
+{
+    Catalogue copy = *this;
+    for (auto& entry : copy.m_entries) change(entry);
+    return copy;
+}
+
 std::vector<std::string> keywordWords(const std::string& keyword)
 {
     std::vector<std::string> words;

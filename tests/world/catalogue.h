@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     static std::optional<Catalogue> load(const std::string& path, std::string& error);
 
     const std::vector<CatalogueEntry>& entries() const { return m_entries; }
+    // A copy with every entry passed through `change`; order and page sizes stay.
+    Catalogue changed(const std::function<void(CatalogueEntry&)>& change) const;
     // Hits a site shows on one result page (source 1 to 4).
     int perPage(int source) const { return m_perPage.at(source - 1); }
 

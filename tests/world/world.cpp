@@ -7,9 +7,25 @@ namespace btseeker::world {
 namespace {
 
 const std::pair<FaultMode, const char*> kModeNames[] = {
-    {FaultMode::Normal, "normal"}, {FaultMode::Slow, "slow"},       {FaultMode::Silent, "silent"},
-    {FaultMode::Refuse, "refuse"}, {FaultMode::Garbage, "garbage"},
+    {FaultMode::Normal, "normal"},   {FaultMode::Slow, "slow"},
+    {FaultMode::Silent, "silent"},   {FaultMode::Refuse, "refuse"},
+    {FaultMode::Garbage, "garbage"}, {FaultMode::Reset, "reset"},
+    {FaultMode::Trickle, "trickle"}, {FaultMode::Endless, "endless"},
+    {FaultMode::BadUtf8, "badutf8"},
 };
+
+thread_local bool t_badText = false;
+
+// A cut-off three-byte sequence, a byte UTF-8 never uses, an emoji and a CJK Extension B
+// character (neither of the last two is in GBK).
+const char* const kBadText = "\xE4\xB8\xFF\xF0\x9F\x98\x80\xF0\xA0\x80\x80";
+
+void spoilTexts(CatalogueEntry& entry)
+{
+    entry.name = kBadText + entry.name;
+    entry.size += kBadText;
+    for (auto& file : entry.files) file.name = kBadText + file.name;
+}
 
 }  // namespace
 
@@ -32,9 +48,19 @@ const char* faultModeName(FaultMode mode)
 }
 
 World::World(WorldOptions options, Catalogue catalogue)
-    : m_options(std::move(options)), m_catalogue(std::move(catalogue))
+    : m_options(std::move(options)),
+      m_catalogue(std::move(catalogue)),
+      m_badTextCatalogue(m_catalogue.changed(spoilTexts))
 {
 }
+
+const Catalogue& World::catalogue() const
+{
+    return t_badText ? m_badTextCatalogue : m_catalogue;
+}
+
+World::BadTextScope::BadTextScope() { t_badText = true; }
+World::BadTextScope::~BadTextScope() { t_badText = false; }
 
 std::string World::hostPort() const
 {

@@ -13,9 +13,10 @@
 
 namespace btseeker::world {
 
-enum class FaultMode { Normal, Slow, Silent, Refuse, Garbage };
+enum class FaultMode { Normal, Slow, Silent, Refuse, Garbage, Reset, Trickle, Endless, BadUtf8 };
 
-// Parses "normal", "slow", "silent", "refuse", "garbage"; false for anything else.
+// Parses "normal", "slow", "silent", "refuse", "garbage", "reset", "trickle", "endless",
+// "badutf8"; false for anything else.
 bool parseFaultMode(const std::string& text, FaultMode& mode);
 const char* faultModeName(FaultMode mode);
 
@@ -24,7 +25,7 @@ struct WorldOptions {
     int port = 0;
     std::string dataDir;
     std::chrono::milliseconds slowDelay{3000};
-    std::chrono::seconds silentMaxWait{120};
+    std::chrono::seconds silentMaxWait{120};  // also bounds a trickling or endless answer
     std::string announcedVersion = "2.7";
     std::string versionText;  // UTF-8; empty = built from announcedVersion
     std::vector<std::pair<std::string, std::string>> faults;  // target, mode
@@ -40,7 +41,16 @@ public:
     World(WorldOptions options, Catalogue catalogue);
 
     const WorldOptions& options() const { return m_options; }
-    const Catalogue& catalogue() const { return m_catalogue; }
+    // The catalogue the handlers render. On a thread inside a BadTextScope it is a copy
+    // whose names and sizes hold invalid UTF-8 and characters that GBK lacks.
+    const Catalogue& catalogue() const;
+    class BadTextScope {
+    public:
+        BadTextScope();
+        ~BadTextScope();
+        BadTextScope(const BadTextScope&) = delete;
+        BadTextScope& operator=(const BadTextScope&) = delete;
+    };
 
     // The address the world answers on, set once the port is bound.
     void setBoundPort(int port) { m_port = port; }
@@ -71,6 +81,7 @@ public:
 private:
     WorldOptions m_options;
     Catalogue m_catalogue;
+    Catalogue m_badTextCatalogue;
     int m_port = 0;
 
     mutable std::mutex m_mutex;

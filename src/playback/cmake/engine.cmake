@@ -27,7 +27,8 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${engine_archive_cpp}
   COMMAND ${CMAKE_COMMAND} -DOUTPUT=${engine_archive_cpp} -DARCHIVE=${engine_zip}
-          -DLOGO=${engine_files_dir}/logo.png -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_bytes.cmake
+          -DLOGO=${engine_files_dir}/logo.png
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_bytes.cmake
   DEPENDS ${engine_zip} ${engine_files_dir}/logo.png
           ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_bytes.cmake
   COMMENT "Embedding the engine archive"

@@ -1,0 +1,77 @@
+// Loading the engine module (application side).
+
+#include "web/browser_engine_view.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStringList>
+
+#ifndef BTSEEKER_WEB_ENGINE_MODULE
+#define BTSEEKER_WEB_ENGINE_MODULE ""
+#endif
+
+namespace btseeker::web {
+
+namespace {
+
+bool g_loaded = false;
+
+// Next to the program first (an installed copy), then where this build made it.
+QStringList moduleCandidates()
+{
+    return {QCoreApplication::applicationDirPath() +
+                QStringLiteral("/libbtseeker_web_engine.so"),
+            QString::fromUtf8(BTSEEKER_WEB_ENGINE_MODULE)};
+}
+
+// QtWebEngine asks to be set up before the application object is made, as when it is
+// linked; loaded on demand it works without that, so those two notes are dropped.
+QtMessageHandler g_previousHandler = nullptr;
+
+void dropLateSetUpNotes(QtMsgType type, const QMessageLogContext &context,
+                        const QString &message)
+{
+    if (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
+        message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+BrowserEngine *loadModule()
+{
+    QString failure = QStringLiteral("no module file found");
+    for (const QString &path : moduleCandidates()) {
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        QLibrary library(path);
+        g_previousHandler = qInstallMessageHandler(dropLateSetUpNotes);
+        using Entry = BrowserEngine *(*)();
+        BrowserEngine *engine = nullptr;
+        if (library.load()) {
+            if (auto entry = reinterpret_cast<Entry>(library.resolve("btseekerBrowserEngine")))
+                engine = entry();
+        }
+        qInstallMessageHandler(g_previousHandler);
+        if (engine) {
+            g_loaded = true;
+            return engine;  // the library stays loaded until the process ends
+        }
+        failure = library.errorString();
+    }
+    qWarning("btseeker: the browser engine could not be loaded: %s", qPrintable(failure));
+    return nullptr;
+}
+
+}  // namespace
+
+BrowserEngine *loadBrowserEngine()
+{
+    static BrowserEngine *const engine = loadModule();
+    return engine;
+}
+
+bool browserEngineLoaded() { return g_loaded; }
+
+}  // namespace btseeker::web

@@ -1,0 +1,66 @@
+#pragma once
+// The browser engine behind the embedded browsers, seen from the application.
+//
+// QtWebEngine (Chromium) costs tens of megabytes of resident memory as soon as its
+// libraries are loaded, and a second process once a page is shown. The application
+// therefore does not link it: the engine lives in a module of its own
+// (libbtseeker_web_engine.so) that loadBrowserEngine() loads the first time a
+// browser has a real page to show. This header is all the two sides share; it uses
+// Qt Widgets types only.
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+class QWidget;
+
+namespace btseeker::web {
+
+// What an engine browser reports to its owner, always on the UI thread.
+struct EngineBrowserEvents {
+    // The main frame's address changed (navigation, redirect, link followed).
+    std::function<void(const QString &address)> addressChanged;
+    // The main frame finished loading; ok is false for an error page.
+    std::function<void(bool ok)> loadFinished;
+    // A page asks for a new window (window.open, target=_blank). The answer is a page
+    // made by EngineBrowser::createRefusingPage, or nullptr to refuse the window.
+    std::function<QObject *()> newWindowRequested;
+};
+
+// One browser: a QWebEngineView inside the container it was made for.
+class EngineBrowser {
+public:
+    virtual ~EngineBrowser() = default;
+    // The view; a child of the container, filling it.
+    virtual QWidget *widget() = 0;
+    virtual void navigate(const QString &address) = 0;
+    // Unloads the page (about:blank, no network request).
+    virtual void clear() = 0;
+    virtual void runJavaScript(const QString &script,
+                               std::function<void(const QVariant &)> done) = 0;
+    // A hidden page without a view whose navigations are all refused, in this browser's
+    // profile, owned by parent. Used as the window of an intercepted pop-up.
+    virtual QObject *createRefusingPage(QObject *parent) = 0;
+};
+
+class BrowserEngine {
+public:
+    virtual ~BrowserEngine() = default;
+    virtual std::unique_ptr<EngineBrowser> createBrowser(QWidget *container,
+                                                         EngineBrowserEvents events) = 0;
+};
+
+// The engine, loading its module on the first call. nullptr when the module cannot be
+// loaded (the reason goes to the log once).
+BrowserEngine *loadBrowserEngine();
+
+// True once loadBrowserEngine() has loaded the module in this process.
+bool browserEngineLoaded();
+
+}  // namespace btseeker::web
+
+// The module's one exported entry point (C linkage, looked up by name).
+extern "C" btseeker::web::BrowserEngine *btseekerBrowserEngine();

@@ -1,0 +1,15 @@
+#pragma once
+// Process set-up for the browser engine, run before the application object exists.
+
+#include <sys/types.h>
+
+namespace btseeker::web {
+
+// Chromium's sandbox does not start for root. When the effective user is root the
+// sandbox is turned off (QTWEBENGINE_DISABLE_SANDBOX=1 and "--no-sandbox" added to
+// QTWEBENGINE_CHROMIUM_FLAGS, keeping flags already there); for any other user nothing
+// is changed and the sandbox stays on. True when it was turned off here.
+bool prepareBrowserEngineSandbox();
+bool prepareBrowserEngineSandbox(uid_t effectiveUser);
+
+}  // namespace btseeker::web
