@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/main_window.h"
+#include "app/player_page_binding.h"
 #include "app/relaunch.h"
 #include "app/roster_look.h"
 #include "app/search_page_binding.h"
@@ -8,6 +9,8 @@
 #include "net/http_fetch.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <time.h>
 #include <unistd.h>
@@ -55,9 +58,14 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     application.setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
     application.setFont(defaultGuiFont());
+    // The standard buttons of message boxes ("是", "否", "确定") come from Qt's own catalogue.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&qtTranslator);
 
     MainWindow window(settings);
-    bindSearchPage(window);
+    bindPlayer(window, bindSearchPage(window).searchPage);
     QObject::connect(&window, &MainWindow::processEndRequested, &application,
                      &QCoreApplication::quit);
     if (std::getenv("BTSEEKER_STARTUP_TIMING")) {

@@ -4,6 +4,7 @@
 #include "app/flat_button.h"
 #include "app/product.h"
 #include "app/roster_look.h"
+#include "app/web_pages.h"
 #include "app/window_fade.h"
 #include "app/window_layout.h"
 #include "app/worker.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(config::Settings settings, QWidget *parent)
     打开媒体窗口 = new OpenMediaWindow(this);
 
     bindFrame();
+    new WebPages(*this);
     onMainWindowCreated();
 }
 

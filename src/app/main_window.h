@@ -34,6 +34,10 @@ class PlayPauseWindow;
 class OpenMediaWindow;
 class OpenAddressWindow;
 class AboutWindow;
+namespace btseeker::web {
+class BrowserView;
+class PopupInterceptorView;
+}  // namespace btseeker::web
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -96,16 +100,16 @@ public:
     QLabel *播放标签;
     QLabel *播放遮挡标签;
 
-    // ---- page 2 ---- (browsers are placeholders until the web pages come)
-    QWidget *互联网浏览器1;
-    QWidget *拦截互联网浏览器母体;
+    // ---- page 2 ---- (the browsers and their pages: web_pages.h)
+    btseeker::web::BrowserView *互联网浏览器1;
+    btseeker::web::PopupInterceptorView *拦截互联网浏览器母体;
     QTimer *时钟3;
 
     // ---- page 3 ----
-    QWidget *影音互联网浏览器;
+    btseeker::web::BrowserView *影音互联网浏览器;
 
     // ---- page 4 ----
-    QWidget *播放互联网浏览器;
+    btseeker::web::BrowserView *播放互联网浏览器;
     QLabel *在线播放logo标签;
 
     QTimer *隐藏鼠标时钟;

@@ -4,6 +4,8 @@
 
 #include "app/flat_button.h"
 #include "app/roster_look.h"
+#include "web/browser_view.h"
+#include "web/popup_interceptor_view.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QTimer>
 
 using namespace btseeker::app;
+using btseeker::web::BrowserView;
+using btseeker::web::PopupInterceptorView;
 
 namespace {
 
@@ -40,12 +44,12 @@ QTimer *makeTimer(QObject *parent, const QString &name, int interval)
     return timer;
 }
 
-// Placeholder for an embedded browser until the web pages are built.
-QWidget *makeBrowserArea(QWidget *parent, const QString &name, const QRect &geometry)
+// An embedded browser; its engine starts with the first page it shows.
+template <typename Browser>
+Browser *makeBrowserArea(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *area = new QWidget(parent);
+    auto *area = new Browser(parent);
     place(area, name, geometry);
-    setBackground(area, rgb(0x000000));
     return area;
 }
 
@@ -125,20 +129,20 @@ void MainWindow::buildWebPages()
     }
     关闭按钮1->hide();
 
-    互联网浏览器1 = makeBrowserArea(tvPageWidget, QStringLiteral("互联网浏览器1"),
-                                    {-12, 1, 304, 168});
+    互联网浏览器1 = makeBrowserArea<BrowserView>(tvPageWidget, QStringLiteral("互联网浏览器1"),
+                                                 {-12, 1, 304, 168});
     互联网浏览器1->setFocusPolicy(Qt::TabFocus);
-    拦截互联网浏览器母体 = makeBrowserArea(tvPageWidget, QStringLiteral("拦截互联网浏览器母体"),
-                                           {16, 224, 32, 24});
+    拦截互联网浏览器母体 = makeBrowserArea<PopupInterceptorView>(
+        tvPageWidget, QStringLiteral("拦截互联网浏览器母体"), {16, 224, 32, 24});
     拦截互联网浏览器母体->hide();
     时钟3 = makeTimer(this, QStringLiteral("时钟3"), 0);
 
-    影音互联网浏览器 = makeBrowserArea(videoPageWidget, QStringLiteral("影音互联网浏览器"),
-                                       {0, 1, 304, 168});
+    影音互联网浏览器 = makeBrowserArea<BrowserView>(
+        videoPageWidget, QStringLiteral("影音互联网浏览器"), {0, 1, 304, 168});
     影音互联网浏览器->setFocusPolicy(Qt::TabFocus);
 
-    播放互联网浏览器 = makeBrowserArea(webPlayPageWidget, QStringLiteral("播放互联网浏览器"),
-                                       {0, 1, 304, 168});
+    播放互联网浏览器 = makeBrowserArea<BrowserView>(
+        webPlayPageWidget, QStringLiteral("播放互联网浏览器"), {0, 1, 304, 168});
     播放互联网浏览器->hide();
     在线播放logo标签 = makeLabel(webPlayPageWidget, QStringLiteral("在线播放logo标签"),
                                  {401, 202, 440, 152}, QStringLiteral("网络播放器加载中，请稍等..."));

@@ -4,7 +4,15 @@
 //   silent  - the request is accepted and never answered while the mode stays silent, at
 //             most --silent-max-sec (120 s); then HTTP 503 with an empty body
 //   refuse  - HTTP 503 with an empty body and "Connection: close", at once
-//   garbage - HTTP 200 with 8 KiB of random bytes that hold none of the sites' markers
+//   garbage - HTTP 200 with 8 KiB of random bytes that hold none of the sites' markers and
+//             no "*" (the host list's separator)
+//   reset   - the handler's headers (with the full Content-Length) and the first half of
+//             its body, then the connection is reset (RST)
+//   trickle - the handler's answer, one byte a second, for at most --silent-max-sec
+//   endless - HTTP 200, chunked: the first half of the handler's body, then filler without
+//             end until the client goes away, --silent-max-sec passes or 512 MiB are sent
+//   badutf8 - the handler's answer made from a catalogue whose names, file names and sizes
+//             hold invalid UTF-8, an emoji and a CJK Extension B character
 #pragma once
 
 #include "world.h"

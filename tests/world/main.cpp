@@ -29,7 +29,8 @@ const char* const kUsage =
     "         [--pass-phrase P]  (the address service's RC4 key, default 1234567abcde)\n"
     "  --port 0 (the default) picks a free port; the world prints \"listening on HOST:PORT\".\n"
     "  SOURCE is 1 to 4, maker, vod, vodFallback, address or stream;\n"
-    "  MODE is normal, slow, silent, refuse or garbage.\n"
+    "  MODE is normal, slow, silent, refuse, garbage, reset, trickle, endless or badutf8;\n"
+    "  --silent-max-sec (120) also bounds a trickling or endless answer.\n"
     "  Run time control: GET /_world/fault?source=S&mode=M, /_world/version?announce=V,\n"
     "  /_world/version?text=T, /_world/hosts?count=N, /_world/catalogue, /_world/state.\n";
 

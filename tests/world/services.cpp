@@ -14,6 +14,7 @@ void registerAllServices(httplib::Server& server, World& world)
     registerVodLists(server, world);
     registerAddressService(server, world);
     registerStream(server, world);
+    registerTvPages(server, world);
 }
 
 }  // namespace btseeker::world

@@ -21,6 +21,7 @@ void registerFaults(httplib::Server& server, World& world);
 void registerVodLists(httplib::Server& server, World& world);
 void registerAddressService(httplib::Server& server, World& world);
 void registerStream(httplib::Server& server, World& world);
+void registerTvPages(httplib::Server& server, World& world);
 
 void registerAllServices(httplib::Server& server, World& world);
 

@@ -6,8 +6,14 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -360,6 +366,86 @@ TEST_F(WorldTest, SilentSourceNeverAnswersUntilTheModeChanges)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 503);
     EXPECT_EQ(fetch(searchPath(2, "地球", 1)).empty(), false);
+}
+
+struct RawAnswer {
+    std::string bytes;  // headers and body as received
+    int endError = 0;   // errno of the read that ended it, 0 for an orderly close
+};
+
+// One GET on a plain socket, read until the connection ends or five seconds pass.
+RawAnswer rawGet(int port, const std::string& path)
+{
+    RawAnswer answer;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval timeout{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                answer.endError = n < 0 ? errno : 0;
+                break;
+            }
+            answer.bytes.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    close(fd);
+    return answer;
+}
+
+TEST_F(WorldTest, BrokenAnswersResetTrickleRunOnOrSpoilTheText)
+{
+    const std::string path = searchPath(1, "地球", 1);
+    const std::string normal = fetch(path);
+
+    ASSERT_TRUE(s_world->setFault(1, "reset"));
+    const RawAnswer reset = rawGet(s_world->port(), path);
+    EXPECT_EQ(reset.endError, ECONNRESET);
+    EXPECT_NE(reset.bytes.find("Content-Length: " + std::to_string(normal.size())), npos);
+    EXPECT_LT(reset.bytes.size(), normal.size());
+
+    // Trickling: a few bytes of the page in two seconds, then the client gives up.
+    ASSERT_TRUE(s_world->setFault(1, "trickle"));
+    httplib::Client client("127.0.0.1", s_world->port());
+    client.set_url_encode(false);
+    std::string trickled;
+    const auto until = Clock::now() + std::chrono::milliseconds(2500);
+    EXPECT_FALSE(client.Get(path, [&](const char* data, size_t length) {
+        trickled.append(data, length);
+        return Clock::now() < until;
+    }));
+    EXPECT_GE(trickled.size(), 2u);
+    EXPECT_LE(trickled.size(), 4u);
+    EXPECT_EQ(trickled, normal.substr(0, trickled.size()));
+
+    // Endless: the page's first half, then more for as long as the client reads.
+    ASSERT_TRUE(s_world->setFault(1, "endless"));
+    std::string head;
+    size_t received = 0;
+    EXPECT_FALSE(client.Get(path, [&](const char* data, size_t length) {
+        if (head.size() < normal.size() / 2) head.append(data, length);
+        received += length;
+        return received < 8u * 1024 * 1024;
+    }));
+    EXPECT_GE(received, 8u * 1024 * 1024);
+    EXPECT_EQ(head.substr(0, normal.size() / 2), normal.substr(0, normal.size() / 2));
+
+    // Invalid UTF-8 and characters outside GBK in front of every title; the hits stay.
+    ASSERT_TRUE(s_world->setFault(1, "badutf8"));
+    const std::string bad = "\xE4\xB8\xFF\xF0\x9F\x98\x80\xF0\xA0\x80\x80";
+    auto expected = expectedHits(*s_catalogue, 1, "地球", 1);
+    ASSERT_FALSE(expected.empty());
+    for (auto& hit : expected) hit.title = bad + hit.title;
+    EXPECT_EQ(cutSourceA(fetch(path)), expected);
+    EXPECT_EQ(fetch(searchPath(2, "地球", 1)).find(bad), npos);
 }
 
 TEST(WorldProcessTest, StartupFaultsAndPromptShutdown)

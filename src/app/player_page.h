@@ -1,0 +1,113 @@
+#pragma once
+// The player page of 主窗口: the video engine inside 播放标签 (created once with the
+// window, destroyed with it), the status updater on the control bar's 时钟1, the control
+// bar, the overlay 播放遮挡标签, the play/pause indicator, full screen, the hiding of the
+// mouse pointer over a still picture, the player menu and the first-run engine check.
+//
+// The online and local openings (OnlinePlay, LocalOpen) play through this page's engine
+// and playback state.
+
+#include "playback/engine_archive.h"
+#include "playback/playback_state.h"
+#include "playback/player_engine.h"
+#include "playback/player_view.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MainWindow;
+class PlayerStatusUpdater;
+
+struct PlayerOptions {
+    // How the engine starts; the engine folder is chosen from engineFolders when empty.
+    // The video output switches to the view's render context where OpenGL is available.
+    btseeker::playback::EngineSetup engineSetup;
+    // Where the engine files are unpacked; the program's folders when not given.
+    std::optional<btseeker::playback::EngineFolders> engineFolders;
+    // Ends the process after a failed engine unpacking; QCoreApplication::exit by default.
+    std::function<void(int exitCode)> endProcess;
+};
+
+class PlayerPage : public QObject {
+    Q_OBJECT
+public:
+    // Interval of 隐藏鼠标时钟 while it watches for a still mouse.
+    static constexpr int kPointerIdleMs = 2000;
+
+    PlayerPage(MainWindow &window, PlayerOptions options = {});
+    ~PlayerPage() override;
+
+    btseeker::playback::PlayerEngine &engine() { return *m_engine; }
+    bool engineCreated() const { return m_engine->Handle() > 0; }
+    // Null when the engine could not be created.
+    btseeker::playback::PlayerView *view() const { return m_view.data(); }
+    btseeker::playback::PlaybackState &state() { return m_state; }
+    PlayerStatusUpdater &statusUpdater() { return *m_status; }
+
+    // openPlayAddress: configuration items 3 and 1105, then Open on playAddress. The
+    // stream cookie goes only with an address just resolved by the address service.
+    void openPlayAddress(bool withStreamCookie = false);
+
+    bool fullScreen() const { return m_fullScreen; }
+    bool muted() const { return m_muted; }
+
+public slots:
+    // Paused: Play; anything else: Pause.
+    void togglePlay();
+    void stop();
+    void toggleMute();
+    void setFullScreen(bool on);
+    void toggleFullScreen() { setFullScreen(!m_fullScreen); }
+    void togglePlayList();
+    // "结束播放并返回搜索": leaves full screen, closes the engine, shows the search page.
+    void endPlay();
+    // The first-run engine check; runs once, at the window's first activation.
+    void checkEngineFiles();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct NormalLayout {
+        QRect window;
+        QRect tab;
+        QRect playLabel;
+        QRect overlay;
+        QRect playPause;
+        QRect playList;
+        QRect openMedia;
+        QRect control;
+    };
+
+    void createEngine();
+    void bindControlBar();
+    void bindOverlay();
+    void bindMenu();
+    void seekToSlider();
+    void showFullScreenLayout();
+    void restoreNormalLayout();
+    void layOutControlBar();
+    void centreOpenMediaPanel();
+    void showPointer();
+    void hidePointerWhenStill();
+    void showControlBar();
+
+    MainWindow &m_window;
+    PlayerOptions m_options;
+    std::unique_ptr<btseeker::playback::PlayerEngine> m_engine;
+    QPointer<btseeker::playback::PlayerView> m_view;  // a child of 播放标签
+    btseeker::playback::PlaybackState m_state;
+    PlayerStatusUpdater *m_status = nullptr;
+    bool m_engineChecked = false;
+    bool m_fullScreen = false;
+    NormalLayout m_normal;
+    bool m_muted = false;
+    int m_volumeBeforeMute = 100;
+    QPoint m_lastPointer;
+};

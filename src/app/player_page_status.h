@@ -1,0 +1,63 @@
+#pragma once
+// The player's status updater: on every tick of the control bar's 时钟1 it reads the
+// engine once and brings 标签1, the open-media panel, the position slider with its time
+// labels, the play/pause button pair and the indicator up to date. It runs on the UI
+// thread; the engine readings it takes are cheap and never wait for the network.
+
+#include "playback/playback_state.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class MainWindow;
+
+namespace btseeker::playback {
+class PlayerEngine;
+}
+
+// The engine as the updater reads it, so that a test can script the readings.
+struct PlayerStatusEngine {
+    std::function<int()> bufferProgress;  // percent
+    std::function<int()> state;           // 0 .. 6, as PlayerEngine::GetState
+    std::function<int()> duration;        // milliseconds
+    std::function<int()> position;        // milliseconds
+};
+
+PlayerStatusEngine statusEngineOf(btseeker::playback::PlayerEngine &engine);
+
+class PlayerStatusUpdater : public QObject {
+    Q_OBJECT
+public:
+    PlayerStatusUpdater(MainWindow &window, btseeker::playback::PlaybackState &state,
+                        PlayerStatusEngine engine, QObject *parent = nullptr);
+
+    // Runs when the engine reports the closing state (the player leaves full screen).
+    void setClosingAction(std::function<void()> action) { m_closingAction = std::move(action); }
+
+    // True while the open-media panel is made semi-transparent for buffering.
+    bool panelTranslucent() const { return m_panelTranslucent; }
+
+    // "HH:MM:SS", each field the last two digits of "0" + its decimal value.
+    static QString timeText(int seconds);
+
+public slots:
+    // One update step.
+    void step();
+
+private:
+    bool playerPageShown() const;
+    void showLoading(int bufferProgress, int state);
+    void showTimes();
+    void showButtons(int state);
+
+    MainWindow &m_window;
+    btseeker::playback::PlaybackState &m_state;
+    PlayerStatusEngine m_engine;
+    std::function<void()> m_closingAction;
+    bool m_panelTranslucent = false;
+    int m_lastState = 0;
+    int m_durationSeconds = -1;
+    int m_positionSeconds = -1;
+};

@@ -1,0 +1,452 @@
+// The TV, network-video and web-play pages of the main window with the real browser
+// engine, against the local world's pages (which all try to open pop-ups).
+
+#include "app/flat_button.h"
+#include "app/main_window.h"
+#include "app/web_pages.h"
+#include "web/browser_engine_view.h"
+#include "web/browser_view.h"
+#include "web/popup_interceptor_view.h"
+#include "web/web_engine_setup_view.h"
+#include "world/world_launcher.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+using btseeker::web::BrowserView;
+using btseeker::world::WorldProcess;
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 30000;  // the first page also starts the engine
+
+// Child processes of this one that are the browser engine's helper program.
+int engineProcessCount()
+{
+    int count = 0;
+    const QString self = QString::number(getpid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        // "PID (COMM) STATE PPID ..."; COMM is cut to 15 bytes.
+        const int close = line.lastIndexOf(QLatin1Char(')'));
+        const QString comm = line.mid(line.indexOf(QLatin1Char('(')) + 1,
+                                      close - line.indexOf(QLatin1Char('(')) - 1);
+        const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
+        if (comm.startsWith(QLatin1String("QtWebEngine")) && rest.size() > 1 && rest[1] == self)
+            ++count;
+    }
+    return count;
+}
+
+bool engineLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("WebEngineCore");
+}
+
+// The value of a script in the browser's page; nothing when no answer came in time.
+std::optional<QVariant> evaluate(BrowserView *browser, const QString &script,
+                                 int timeoutMs = 5000)
+{
+    std::optional<QVariant> result;
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    browser->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        loop.quit();
+    });
+    if (!result)
+        loop.exec();
+    return result;
+}
+
+int visibleTopLevelWindows()
+{
+    int count = 0;
+    for (const QWindow *window : QGuiApplication::topLevelWindows())
+        count += window->isVisible() ? 1 : 0;
+    return count;
+}
+
+// Receives whatever would be handed to the desktop's programs.
+class DesktopRecorder : public QObject {
+    Q_OBJECT
+public:
+    DesktopRecorder()
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~DesktopRecorder() override
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+
+private:
+    static QStringList schemes()
+    {
+        return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("magnet"),
+                QStringLiteral("mailto")};
+    }
+};
+
+}  // namespace
+
+class WebPagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void noBrowserEngineUntilAWebPageIsShown();
+    void tvAndVideoPagesReloadOnlyWhenTheAddressChanged();
+    void bannerHidesOneSecondAfterTheLoad_data();
+    void bannerHidesOneSecondAfterTheLoad();
+    void popUpsAreCaughtAndDroppedAtTheNextLoad();
+    void webPlayOfAResult_data();
+    void webPlayOfAResult();
+    void closingTheWebPlay();
+    void pagesZeroAndOneHideEveryWebControl();
+
+private:
+    int hits(const QString &path) const;
+    // Waits for the browser's next page-loaded notification after `before` of them.
+    static bool waitForLoads(QSignalSpy &spy, int count);
+    void startWebPlayAndWait(const std::string &link);
+
+    std::optional<WorldProcess> m_world;
+    std::unique_ptr<MainWindow> m_window;
+    WebPages *m_pages = nullptr;
+};
+
+void WebPagesTest::initTestCase()
+{
+    m_world = WorldProcess::start();
+    QVERIFY2(m_world, "the local world did not start");
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (!message.startsWith(QLatin1String("This plugin does not support")))
+                previous(type, context, message);
+        });
+}
+
+void WebPagesTest::init()
+{
+    btseeker::config::Settings settings;
+    settings.makerHost = m_world->hostPort();
+    settings.tvHost = m_world->hostPort();
+    m_window = std::make_unique<MainWindow>(settings);
+    m_pages = m_window->findChild<WebPages *>();
+    QVERIFY(m_pages);
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->firstActivationDone(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->playChannels().empty(), 10000);
+}
+
+void WebPagesTest::cleanup()
+{
+    m_window.reset();
+    m_world->setFault("tv", "normal");
+}
+
+int WebPagesTest::hits(const QString &path) const
+{
+    const auto body = m_world->get("/_world/tv/hits?path=" + path.toStdString());
+    return body ? std::stoi(*body) : -1;
+}
+
+bool WebPagesTest::waitForLoads(QSignalSpy &spy, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (spy.count() < count && clock.elapsed() < kLoadTimeoutMs)
+        spy.wait(kLoadTimeoutMs - int(clock.elapsed()));
+    return spy.count() >= count;
+}
+
+void WebPagesTest::startWebPlayAndWait(const std::string &link)
+{
+    QSignalSpy loaded(m_window->播放互联网浏览器, &BrowserView::loadFinished);
+    m_pages->startWebPlay(link);
+    QVERIFY(waitForLoads(loaded, 1));
+}
+
+void WebPagesTest::noBrowserEngineUntilAWebPageIsShown()
+{
+    MainWindow &w = *m_window;
+    w.showPlayerPage();
+    w.showSearchPage();
+    w.高级选择夹1->setCurrentIndex(MainWindow::WebPlayPage);  // empty web play
+    w.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
+    QTest::qWait(200);
+    QVERIFY(!btseeker::web::browserEngineLoaded());
+    QVERIFY(!engineLibraryMapped());
+    QCOMPARE(engineProcessCount(), 0);
+    QVERIFY(!w.播放互联网浏览器->hasEngine());
+
+    QSignalSpy loaded(w.互联网浏览器1, &BrowserView::loadFinished);
+    w.showTvPage();
+    QVERIFY(waitForLoads(loaded, 1));
+    QVERIFY(btseeker::web::browserEngineLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(engineProcessCount() > 0, 10000);
+    QVERIFY(w.互联网浏览器1->hasEngine());
+    QVERIFY(!w.影音互联网浏览器->hasEngine());
+}
+
+void WebPagesTest::tvAndVideoPagesReloadOnlyWhenTheAddressChanged()
+{
+    MainWindow &w = *m_window;
+    QSignalSpy tvLoads(w.互联网浏览器1, &BrowserView::loadFinished);
+    QSignalSpy videoLoads(w.影音互联网浏览器, &BrowserView::loadFinished);
+    const int tvHits = hits(QStringLiteral("/tv/index.html"));
+    const int videoHits = hits(QStringLiteral("/tv/player.htm"));
+
+    w.showTvPage();
+    QVERIFY(w.电视loge标签->isVisible());
+    QCOMPARE(w.电视loge标签->size(), QSize(w.width(), w.高级选择夹1->height()));
+    QVERIFY(waitForLoads(tvLoads, 1));
+    QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.电视loge标签->isVisible(), 5000);
+
+    w.showVideoPage();
+    QVERIFY(w.电视loge标签->isVisible());
+    QCOMPARE(w.影音互联网浏览器->geometry(),
+             QRect(0, 1, w.高级选择夹1->width(), w.高级选择夹1->height()));
+    QVERIFY(waitForLoads(videoLoads, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.电视loge标签->isVisible(), 5000);
+
+    // Back and forth with both addresses unchanged: no banner, no request.
+    for (int round = 0; round < 2; ++round) {
+        w.showTvPage();
+        QVERIFY(!w.电视loge标签->isVisible());
+        QVERIFY(w.互联网浏览器1->isVisible());
+        w.showVideoPage();
+        QVERIFY(!w.电视loge标签->isVisible());
+        QVERIFY(w.影音互联网浏览器->isVisible());
+    }
+    QTest::qWait(500);
+    QCOMPARE(tvLoads.count(), 1);
+    QCOMPARE(videoLoads.count(), 1);
+    QCOMPARE(hits(QStringLiteral("/tv/index.html")), tvHits + 1);
+    QCOMPARE(hits(QStringLiteral("/tv/player.htm")), videoHits + 1);
+
+    // A link followed inside the TV page changes its address: the tab reloads the page.
+    w.showTvPage();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.电视loge标签->isVisible(), 5000);
+    w.互联网浏览器1->runJavaScript(QStringLiteral("location.href = '/tv/index.html?ch=3';"));
+    QVERIFY(waitForLoads(tvLoads, 2));
+    QVERIFY(w.互联网浏览器1->address().endsWith(QLatin1String("?ch=3")));
+    w.showVideoPage();
+    QVERIFY(!w.电视loge标签->isVisible());
+    w.showTvPage();
+    QVERIFY(w.电视loge标签->isVisible());
+    QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);
+    QVERIFY(waitForLoads(tvLoads, 3));
+    QCOMPARE(hits(QStringLiteral("/tv/index.html")), tvHits + 3);
+    QCOMPARE(videoLoads.count(), 1);
+}
+
+void WebPagesTest::bannerHidesOneSecondAfterTheLoad_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("page") << QStringLiteral("normal");
+    QTest::newRow("unreachable page") << QStringLiteral("refuse");
+}
+
+void WebPagesTest::bannerHidesOneSecondAfterTheLoad()
+{
+    QFETCH(QString, fault);
+    QVERIFY(m_world->setFault("tv", fault.toStdString()));
+    MainWindow &w = *m_window;
+    QElapsedTimer sinceLoad;
+    connect(w.互联网浏览器1, &BrowserView::loadFinished, this, [&sinceLoad] { sinceLoad.start(); });
+    QSignalSpy loaded(w.互联网浏览器1, &BrowserView::loadFinished);
+    w.showTvPage();
+    QCOMPARE(w.互联网浏览器1->geometry(),
+             QRect(-9, 1, w.高级选择夹1->width() + 35, w.高级选择夹1->height()));
+    QVERIFY(w.电视直播标签->isVisible());
+    QCOMPARE(w.电视直播标签->width(), w.width());
+    QVERIFY(waitForLoads(loaded, 1));
+    QVERIFY(w.电视loge标签->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.电视loge标签->isVisible(), 5000);
+    QVERIFY2(sinceLoad.elapsed() >= 900, qPrintable(QString::number(sinceLoad.elapsed())));
+    QVERIFY(!w.时钟3->isActive());
+    QCOMPARE(w.时钟3->interval(), 0);
+}
+
+void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
+{
+    MainWindow &w = *m_window;
+    btseeker::web::PopupInterceptorView *interceptor = w.拦截互联网浏览器母体;
+    DesktopRecorder desktop;
+    const int adHits = hits(QStringLiteral("/tv/ad.htm"));
+    QSignalSpy tvLoads(w.互联网浏览器1, &BrowserView::loadFinished);
+    w.showTvPage();
+    QVERIFY(waitForLoads(tvLoads, 1));
+    const int windows = visibleTopLevelWindows();
+
+    // The page's own window.open a moment after loading, then its link and its button.
+    QTRY_VERIFY_WITH_TIMEOUT(interceptor->interceptedCount() == 1, 5000);
+    w.互联网浏览器1->runJavaScript(QStringLiteral(
+        "document.getElementById('ad-link').click();"
+        "document.getElementById('ad-button').click();"
+        "document.getElementById('magnet-link').click();"));
+    QTRY_VERIFY_WITH_TIMEOUT(interceptor->interceptedCount() == 3, 5000);
+    QList<QPointer<QObject>> copies;
+    for (QObject *copy : interceptor->interceptedPopups()) {
+        QCOMPARE(copy->parent(), interceptor);
+        copies << copy;
+    }
+    QTest::qWait(700);
+    QCOMPARE(hits(QStringLiteral("/tv/ad.htm")), adHits);
+    QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);  // the magnet link went nowhere
+
+    // The next page-loaded notification (of another page browser) drops them.
+    int countAtLoad = -1;
+    connect(w.影音互联网浏览器, &BrowserView::loadFinished, this,
+            [&] { countAtLoad = interceptor->interceptedCount(); });
+    QSignalSpy videoLoads(w.影音互联网浏览器, &BrowserView::loadFinished);
+    w.showVideoPage();
+    QVERIFY(waitForLoads(videoLoads, 1));
+    QCOMPARE(countAtLoad, 0);
+    for (const QPointer<QObject> &copy : copies)
+        QTRY_VERIFY_WITH_TIMEOUT(!copy, 2000);
+
+    QCOMPARE(visibleTopLevelWindows(), windows);
+    QVERIFY2(desktop.opened.isEmpty(), qPrintable(desktop.opened.value(0).toString()));
+    QCOMPARE(hits(QStringLiteral("/tv/ad.htm")), adHits);
+}
+
+void WebPagesTest::webPlayOfAResult_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("hash");
+    QTest::newRow("magnet link") << "magnet:?xt=urn:btih:8A4C3A5E2B7F9D10C4E6A8B0D2F4A6C8E0B2D4F6"
+                                 << "8A4C3A5E2B7F9D10C4E6A8B0D2F4A6C8E0B2D4F6";
+    QTest::newRow("no colon") << "9F8E7D6C5B4A39281706F5E4D3C2B1A098765432"
+                              << "9F8E7D6C5B4A39281706F5E4D3C2B1A098765432";
+}
+
+void WebPagesTest::webPlayOfAResult()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, hash);
+    MainWindow &w = *m_window;
+    const QString channel = QString::fromStdString(w.playChannels().front());
+    QCOMPARE(m_pages->webPlayChannel(), 0);
+
+    startWebPlayAndWait(link.toStdString());
+    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
+    QCOMPARE(w.播放互联网浏览器->address(), channel + hash);
+    QCOMPARE(w.webPlayAddress, channel + hash);
+    QVERIFY(w.webPlayActive());
+    QCOMPARE(m_pages->webPlayChannel(), 1);
+    QVERIFY(w.网络播放标签->isVisible());
+    QVERIFY(w.播放互联网浏览器->isVisible());
+    QVERIFY(w.关闭按钮1->isVisible());
+    QCOMPARE(w.网络播放标签->x() + w.网络播放标签->width(), w.width());
+    QCOMPARE(w.关闭按钮1->pos(), QPoint(w.width() - 18, 47));
+    QCOMPARE(w.播放互联网浏览器->geometry(),
+             QRect(0, 1, w.高级选择夹1->width(), w.高级选择夹1->height()));
+    QCOMPARE(evaluate(w.播放互联网浏览器, QStringLiteral("document.getElementById('hash').textContent"))
+                 .value_or(QVariant())
+                 .toString(),
+             hash);
+    // The web player plays its video.
+    const QString playing = QStringLiteral(
+        "(function () { var v = document.getElementById('video');"
+        " return !v.error && v.readyState >= 2 && v.currentTime > 0.2; })()");
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(w.播放互联网浏览器, playing).value_or(false).toBool(),
+                             15000);
+}
+
+void WebPagesTest::closingTheWebPlay()
+{
+    MainWindow &w = *m_window;
+    startWebPlayAndWait("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+    w.showTvPage();
+    QVERIFY(!w.网络播放标签->isVisible());
+    QVERIFY(!w.关闭按钮1->isVisible());
+    w.showSearchPage();
+    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));  // still playing
+    QVERIFY(w.网络播放标签->isVisible());
+
+    QTest::mouseClick(w.关闭按钮1, Qt::LeftButton);
+    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QVERIFY(w.播放互联网浏览器->isHidden());
+    QCOMPARE(w.播放互联网浏览器->address(), BrowserView::blankAddress());
+    QVERIFY(!w.webPlayActive());
+    QCOMPARE(m_pages->webPlayChannel(), 1);
+    // The page is unloaded: its video no longer exists.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(w.播放互联网浏览器, QStringLiteral("document.getElementById('video') === null"))
+            .value_or(false)
+            .toBool(),
+        true, 5000);
+    w.showTvPage();
+    w.showSearchPage();
+    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+
+    // The next web play shows its header again.
+    startWebPlayAndWait("0123456789ABCDEF0123456789ABCDEF01234567");
+    QVERIFY(w.网络播放标签->isVisible());
+    QVERIFY(w.播放互联网浏览器->isVisible());
+}
+
+void WebPagesTest::pagesZeroAndOneHideEveryWebControl()
+{
+    MainWindow &w = *m_window;
+    startWebPlayAndWait("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+    QSignalSpy tvLoads(w.互联网浏览器1, &BrowserView::loadFinished);
+    for (int page : {int(MainWindow::SearchPage), int(MainWindow::PlayerPage)}) {
+        w.showTvPage();  // the banner and the TV header are up
+        w.高级选择夹1->setCurrentIndex(page);
+        for (QWidget *control : std::initializer_list<QWidget *>{
+                 w.电视loge标签, w.电视直播标签, w.网络影音标签, w.网络播放标签, w.关闭按钮1,
+                 w.互联网浏览器1, w.影音互联网浏览器, w.播放互联网浏览器})
+            QVERIFY2(control->isHidden(), qPrintable(control->objectName()));
+        if (page == MainWindow::SearchPage)
+            QCOMPARE(w.focusWidget(), w.搜索框);
+    }
+    QVERIFY(w.webPlayActive());
+    QVERIFY(waitForLoads(tvLoads, 1));
+}
+
+// The engine's sandbox rule is the program's: off for root only, set before the
+// application object exists.
+int main(int argc, char **argv)
+{
+    btseeker::web::prepareBrowserEngineSandbox();
+    QApplication application(argc, argv);
+    WebPagesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_web_pages.moc"

@@ -1,0 +1,139 @@
+// Each source, and the maker's host list, failing in each way while the others answer: the
+// search ends within the fetch time-outs with the failed source's digit, the finished
+// status and the other sources' hits; spoilt text still gives its hits; no page outgrows
+// the body cap.
+
+#include "fault_world.h"
+#include "search_run.h"
+
+#include "net/charset.h"
+#include "search/host_list.h"
+#include "search/search_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace faults {
+namespace {
+
+using namespace btseeker;
+using Clock = std::chrono::steady_clock;
+
+// Six hits on each site, one page; sources 1 and 2 each report a count of 6.
+const std::string kKeyword = "2016";
+
+void expectPagesWithinTheCap(const search::SearchState &state)
+{
+    for (const std::string &page : state.sourcePages)
+        EXPECT_LE(static_cast<long long>(page.size()), kBodyCap);
+    EXPECT_LT(peakResidentKiB(), kPeakResidentKiB);
+}
+
+std::string gbk(const char *utf8) { return charset::utf8ToGbk(utf8); }
+
+std::chrono::milliseconds timeBound(const std::string &mode)
+{
+    return (holdsTheRequest(mode) ? kHeldFetch : std::chrono::milliseconds(0)) + kSlack;
+}
+
+class SourceFault : public ::testing::TestWithParam<std::tuple<int, std::string>> {};
+
+TEST_P(SourceFault, SearchEndsInTimeWithTheOtherSourcesIntact)
+{
+    const auto &[source, mode] = GetParam();
+    auto world = startWorld();
+    ASSERT_TRUE(world) << "btseeker-world did not start";
+    useShortLimits();
+    std::vector<std::string> hosts = search::fetchSourceHosts(world->hostPort());
+    ASSERT_EQ(hosts.size(), 4u);
+    ASSERT_TRUE(applyFault(*world, std::to_string(source), mode));
+    if (mode == "closed")
+        hosts[source - 1] = closedHostPort();
+
+    const auto start = Clock::now();
+    const SearchRun run = runSearch(hosts, kKeyword);
+    const long long elapsed = millisecondsSince(start);
+    RecordProperty("milliseconds", std::to_string(elapsed));
+    EXPECT_LT(elapsed, timeBound(mode).count());
+
+    const bool spoilt = mode == "badutf8";
+    EXPECT_EQ(run.state.failedSources, spoilt ? "" : std::to_string(source));
+    EXPECT_EQ(run.state.emptySources, "");
+    // Sources 1 and 2 report the count; a source that failed reports none.
+    const bool countLost = !spoilt && source <= 2;
+    EXPECT_EQ(run.state.titleLabel, gbk(countLost ? "搜索完成，共1页，30个结果 - 第1页 "
+                                                  : "搜索完成，共2页，60个结果 - 第1页 "));
+    EXPECT_TRUE(run.messages.empty());
+    for (int s = 1; s <= 4; ++s) {
+        SCOPED_TRACE("source " + std::to_string(s));
+        const auto expected = s == source && !spoilt ? std::vector<std::string>()
+                                                     : pageHashes(*world, s, kKeyword, 1);
+        EXPECT_EQ(hashesFrom(run.results, s), expected);
+    }
+    if (spoilt) {
+        for (const auto &result : run.results) {
+            if (result.source != source)
+                continue;
+            SCOPED_TRACE(charset::gbkToUtf8(result.title));
+            ASSERT_TRUE(result.title.starts_with("???"));
+            EXPECT_TRUE(charset::gbkToUtf8(result.title.substr(3)).starts_with(kUnspoiltTail));
+            EXPECT_NE(result.details.find("???"), std::string::npos);
+        }
+    }
+    expectShownAsStored(run.shown, run.results, run.misplaced);
+    expectPagesWithinTheCap(run.state);
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<int, std::string>> &info)
+{
+    return "source" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, SourceFault,
+                         ::testing::Combine(::testing::Range(1, 5),
+                                            ::testing::ValuesIn(kFaultModes)),
+                         caseName);
+
+class MakerFault : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MakerFault, NoHostListMeansConnectionFailedInTime)
+{
+    const std::string &mode = GetParam();
+    auto world = startWorld();
+    ASSERT_TRUE(world) << "btseeker-world did not start";
+    useShortLimits();
+    ASSERT_TRUE(applyFault(*world, "maker", mode));
+    const std::string makerHost = mode == "closed" ? closedHostPort() : world->hostPort();
+
+    const auto start = Clock::now();
+    std::vector<std::string> hosts = search::fetchSourceHosts(makerHost);
+    const SearchRun run = runSearch(hosts, kKeyword);
+    const long long elapsed = millisecondsSince(start);
+    RecordProperty("milliseconds", std::to_string(elapsed));
+    EXPECT_LT(elapsed, timeBound(mode).count());
+
+    if (mode == "badutf8") {
+        // The host list holds no text that could be spoilt.
+        EXPECT_EQ(hosts.size(), 4u);
+        EXPECT_EQ(run.state.failedSources, "");
+        EXPECT_EQ(hashesFrom(run.results, 3), pageHashes(*world, 3, kKeyword, 1));
+        return;
+    }
+    EXPECT_TRUE(hosts.empty());
+    EXPECT_EQ(run.state.failedSources, "1234");
+    EXPECT_EQ(run.state.currentPage, "0");
+    EXPECT_EQ(run.state.titleLabel, gbk("连接服务器失败"));
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0].caption, gbk("网络错误"));
+    EXPECT_EQ(run.messages[0].icon, search::MessageIcon::Error);
+    EXPECT_TRUE(run.results.empty());
+    EXPECT_TRUE(run.shown.empty());
+    expectPagesWithinTheCap(run.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, MakerFault, ::testing::ValuesIn(kFaultModes),
+                         [](const auto &info) { return "maker_" + info.param; });
+
+}  // namespace
+}  // namespace faults
