@@ -1,6 +1,8 @@
-// A whole search (host list aside) against the local world with no added latency. Besides
-// the wall time per search it reports our own time: the wall time minus the time spent
-// inside the four fetches, that is building addresses, parsing, storing and reporting.
+// A whole search (host list aside) against the local world, once with no added latency and
+// once with every source answering 100 ms late (the world's "slow" mode), side by side.
+// Besides the wall time per search it reports our own time: the wall time minus the time
+// spent waiting inside the four fetches, that is building addresses, parsing, storing and
+// reporting. "own_per_wait" is our own time over the waiting time.
 
 #include "net/charset.h"
 #include "search/host_list.h"
@@ -11,26 +13,37 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace btseeker;
 using Clock = std::chrono::steady_clock;
 
-world::WorldProcess *sharedWorld()
+// One world per added latency, started on first use and kept for the whole run.
+world::WorldProcess *sharedWorld(int latencyMs)
 {
-    static std::unique_ptr<world::WorldProcess> world = [] {
-        auto started = world::WorldProcess::start();
-        return started ? std::make_unique<world::WorldProcess>(std::move(*started)) : nullptr;
-    }();
+    static std::map<int, std::unique_ptr<world::WorldProcess>> worlds;
+    auto &world = worlds[latencyMs];
+    if (!world) {
+        std::vector<std::string> args;
+        if (latencyMs > 0) {
+            args = {"--slow-ms", std::to_string(latencyMs)};
+            for (const char *source : {"1=slow", "2=slow", "3=slow", "4=slow"})
+                args.insert(args.end(), {"--fault", source});
+        }
+        if (auto started = world::WorldProcess::start(args))
+            world = std::make_unique<world::WorldProcess>(std::move(*started));
+    }
     return world.get();
 }
 
-void wholeSearch(benchmark::State &state, const char *keywordUtf8)
+void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs)
 {
-    world::WorldProcess *world = sharedWorld();
+    world::WorldProcess *world = sharedWorld(latencyMs);
     if (!world) {
         state.SkipWithError("the local world did not start");
         return;
@@ -38,6 +51,7 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8)
     std::atomic<long long> fetchNanoseconds{0};
     std::atomic<long long> pageBytes{0};
     search::SearchDriverOptions options;
+    // The maker's host list is not slowed down.
     options.sourceHosts = search::fetchSourceHosts(world->hostPort());
     options.fetch = [&, fetch = search::defaultFetchFunction()](const std::string &url,
                                                                 const std::atomic<bool> *cancel) {
@@ -51,7 +65,7 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8)
     const std::string keyword = charset::utf8ToGbk(keywordUtf8);
 
     long long ownNanoseconds = 0;
-    long long fetchTotal = 0;
+    long long waitNanoseconds = 0;
     for (auto _ : state) {
         fetchNanoseconds = 0;
         const auto begin = Clock::now();
@@ -62,21 +76,28 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8)
         }
         const long long wall = std::chrono::nanoseconds(Clock::now() - begin).count();
         ownNanoseconds += wall - fetchNanoseconds;
-        fetchTotal += fetchNanoseconds;
+        waitNanoseconds += fetchNanoseconds;
     }
     const double iterations = static_cast<double>(state.iterations());
+    state.counters["latency_ms"] = latencyMs;
     state.counters["own_ms"] = ownNanoseconds / 1e6 / iterations;
-    state.counters["fetch_ms"] = fetchTotal / 1e6 / iterations;
+    state.counters["wait_ms"] = waitNanoseconds / 1e6 / iterations;
+    state.counters["own_per_wait"] =
+        waitNanoseconds > 0 ? static_cast<double>(ownNanoseconds) / waitNanoseconds : 0.0;
     state.counters["page_KiB"] = pageBytes / 1024.0 / iterations;
     state.counters["results"] = driver.results().listedCount();
     const std::string failed = driver.state().failedSources;
     state.SetLabel(failed.empty() ? "all sources answered" : "failed: " + failed);
 }
 
-BENCHMARK_CAPTURE(wholeSearch, keyword_1080p, "1080p")
+BENCHMARK_CAPTURE(wholeSearch, keyword_1080p/latency_0ms, "1080p", 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(wholeSearch, keyword_series, "动物世界")
+BENCHMARK_CAPTURE(wholeSearch, keyword_1080p/latency_100ms, "1080p", 100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(wholeSearch, keyword_series/latency_0ms, "动物世界", 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -144,7 +144,8 @@ std::string applySeconds(Settings &settings, std::string_view value)
 
 std::string applyMaxBodyBytes(Settings &settings, std::string_view value)
 {
-    constexpr long long maximum = 16LL * 1024 * 1024 * 1024;
+    // Page positions are 32-bit: a body must stay well below 2 GiB.
+    constexpr long long maximum = 1024LL * 1024 * 1024;
     long long number = 0;
     if (!parseWhole(value, 1, maximum, number))
         return "must be a whole number of bytes from 1 to " + std::to_string(maximum);

@@ -316,9 +316,8 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
     QTRY_VERIFY_WITH_TIMEOUT(interceptor->interceptedCount() == 1, 5000);
     w.互联网浏览器1->runJavaScript(QStringLiteral(
         "document.getElementById('ad-link').click();"
-        "document.getElementById('ad-button').click();"
-        "document.getElementById('magnet-link').click();"));
-    QTRY_VERIFY_WITH_TIMEOUT(interceptor->interceptedCount() == 3, 5000);
+        "document.getElementById('ad-button').click();"));
+    QTRY_COMPARE_WITH_TIMEOUT(interceptor->interceptedCount(), 3, 5000);
     QList<QPointer<QObject>> copies;
     for (QObject *copy : interceptor->interceptedPopups()) {
         QCOMPARE(copy->parent(), interceptor);
@@ -326,7 +325,6 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
     }
     QTest::qWait(700);
     QCOMPARE(hits(QStringLiteral("/tv/ad.htm")), adHits);
-    QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);  // the magnet link went nowhere
 
     // The next page-loaded notification (of another page browser) drops them.
     int countAtLoad = -1;
@@ -338,6 +336,15 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
     QCOMPARE(countAtLoad, 0);
     for (const QPointer<QObject> &copy : copies)
         QTRY_VERIFY_WITH_TIMEOUT(!copy, 2000);
+
+    // A link to another program's address goes nowhere.
+    w.showTvPage();
+    QSignalSpy tvAddress(w.互联网浏览器1, &BrowserView::addressChanged);
+    w.互联网浏览器1->runJavaScript(
+        QStringLiteral("document.getElementById('magnet-link').click();"));
+    QTest::qWait(700);
+    QCOMPARE(tvAddress.count(), 0);
+    QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);
 
     QCOMPARE(visibleTopLevelWindows(), windows);
     QVERIFY2(desktop.opened.isEmpty(), qPrintable(desktop.opened.value(0).toString()));
@@ -443,6 +450,9 @@ void WebPagesTest::pagesZeroAndOneHideEveryWebControl()
 // application object exists.
 int main(int argc, char **argv)
 {
+    // Chromium's error lines (no D-Bus here, and so on) would drown the test log.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
     btseeker::web::prepareBrowserEngineSandbox();
     QApplication application(argc, argv);
     WebPagesTest test;

@@ -95,6 +95,7 @@ TEST(Settings, ProblemsCarryTheirLineAndKeepTheDefault)
         {"[net]\nrequestTimeout = 99999999999999999999\n", 2},
         {"[net]\nmaxBodyBytes =\n", 2},
         {"[net]\n\nmaxBodyBytes = 1e6\n", 3},
+        {"[net]\nmaxBodyBytes = 3221225472\n", 2},  // pages must stay below 2 GiB
         {"[net]\nconnecttimeout = 5\n", 2},  // keys are case-sensitive
         {"[hosts]\nmaker = http://maker.example/\n", 2},
         {"[hosts]\nmaker = maker.example:0\n", 2},

@@ -93,7 +93,7 @@ TEST_F(CliFaults, SearchEndsWithinTheSettingsTimeOutsAndLeavesNoFile)
     const auto json = nlohmann::json::parse(run.standardOutput, nullptr, false);
     ASSERT_TRUE(json.is_object()) << run.standardOutput;
     EXPECT_EQ(json.at("failedSources"), "23");
-    EXPECT_EQ(json.at("emptySources"), "");
+    EXPECT_EQ(json.at("emptySources"), "3");  // source 3's only marker is a hit
     std::set<int> sources;
     for (const auto &result : json.at("results"))
         sources.insert(result.at("source").get<int>());

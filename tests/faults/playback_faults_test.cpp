@@ -75,8 +75,9 @@ TEST_P(ServiceFault, EndsInTimeOnItsFallbackOrFailurePath)
         host = closedHostPort();
     }
     // The fallback is asked only when the first service lists nothing.
-    if (service == "vodFallback")
+    if (service == "vodFallback") {
         ASSERT_TRUE(m_world->setFault("vod", "refuse"));
+    }
     const bool spoilt = mode == "badutf8";
     const auto start = Clock::now();
 
@@ -114,10 +115,12 @@ TEST_P(ServiceFault, EndsInTimeOnItsFallbackOrFailurePath)
         EXPECT_TRUE(row.text.starts_with(row.index + " "));
         // The characters outside GBK come through; the bytes that are no UTF-8 are
         // replaced ("?" here, U+FFFD where the fallback's JSON writer replaced them).
-        if (spoilt)
+        if (spoilt) {
             EXPECT_NE(charset::gbkToUtf8(row.name).find(kUnspoiltTail), std::string::npos);
-        if (spoilt && service == "vod")
+        }
+        if (spoilt && service == "vod") {
             EXPECT_TRUE(row.name.starts_with("???"));
+        }
     }
     EXPECT_LT(peakResidentKiB(), kPeakResidentKiB);
 }

@@ -58,12 +58,17 @@ TEST_P(SourceFault, SearchEndsInTimeWithTheOtherSourcesIntact)
     EXPECT_LT(elapsed, timeBound(mode).count());
 
     const bool spoilt = mode == "badutf8";
-    EXPECT_EQ(run.state.failedSources, spoilt ? "" : std::to_string(source));
-    EXPECT_EQ(run.state.emptySources, "");
+    const std::string digit = spoilt ? "" : std::to_string(source);
+    EXPECT_EQ(run.state.failedSources, digit);
+    // Sources 3 and 4 have no page marker apart from their hits: a missing page also
+    // counts as empty there, and its digit ends the status line.
+    const std::string empty = source >= 3 ? digit : "";
+    EXPECT_EQ(run.state.emptySources, empty);
     // Sources 1 and 2 report the count; a source that failed reports none.
     const bool countLost = !spoilt && source <= 2;
     EXPECT_EQ(run.state.titleLabel, gbk(countLost ? "搜索完成，共1页，30个结果 - 第1页 "
-                                                  : "搜索完成，共2页，60个结果 - 第1页 "));
+                                                  : "搜索完成，共2页，60个结果 - 第1页 ") +
+                                        empty);
     EXPECT_TRUE(run.messages.empty());
     for (int s = 1; s <= 4; ++s) {
         SCOPED_TRACE("source " + std::to_string(s));

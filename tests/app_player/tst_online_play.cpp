@@ -1,0 +1,243 @@
+// Online play of a result: against the local world a double click lists the torrent's
+// files, resolves the first one and plays the world's stream (which wants the cookie);
+// the failure paths end in their boxes; with scripted services the status texts, the
+// next button, the play-list double click and a lookup that replaces a running one.
+
+#include "app/companion_windows.h"
+#include "app/image_button.h"
+#include "app/main_window.h"
+#include "app/message_boxes.h"
+#include "app/online_play.h"
+#include "app/player_page.h"
+#include "app/player_page_binding.h"
+#include "playback/address_resolution.h"
+#include "player_test_support.h"
+#include "search_test_support.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using btseeker::playback::PlayerEngine;
+using playertest::waitUntil;
+
+namespace {
+
+constexpr int kPlayTimeoutMs = 30000;
+const QString kLookupFailure = QStringLiteral("读取网络资源失败，请返回重试");
+const QString kResolveFailure = QStringLiteral("解析失败：请重试或换个资源播放");
+
+QTreeWidget *playList(MainWindow &window) { return window.播放列表窗口->文件列表框; }
+QString caption(MainWindow &window) { return window.打开媒体窗口->标签1->text(); }
+
+using playertest::PlayerWindow;
+
+}  // namespace
+
+class OnlinePlayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(searchtest::world().port() > 0); }
+    void cleanup() { searchtest::world().setFault("address", "normal"); }
+
+    void doubleClickOnAWorldResultListsItsFilesAndPlaysTheFirst();
+    void aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage();
+    void aRefusedResolutionShowsItsBoxAndOpensNothing();
+    void statusTextsFollowTheLookupAndTheResolution();
+    void nextAndDoubleClickPlayTheirRows();
+    void aNewLookupDropsTheRowsOfTheOneItReplaces();
+};
+
+void OnlinePlayTest::doubleClickOnAWorldResultListsItsFilesAndPlaysTheFirst()
+{
+    PlayerWindow bound(playertest::worldPlaySettings());
+    MainWindow &window = bound.window();
+    QVERIFY(bound.player.playerPage->engineCreated());
+    QVERIFY(searchtest::searchWithEnter(*bound.search, QStringLiteral("Nirvana")));
+    QListWidget *results = window.超级列表框1;
+    QVERIFY(results->count() > 0);
+    results->setCurrentRow(0);
+    QVERIFY(results->item(0)->text().contains(QStringLiteral("琅琊榜")));
+    const QRect row = results->visualItemRect(results->item(0));
+    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, row.center());
+
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QTRY_COMPARE_WITH_TIMEOUT(playList(window)->topLevelItemCount(), 3, kPlayTimeoutMs);
+    QVERIFY(playList(window)->topLevelItem(0)->text(0).startsWith(
+        QStringLiteral("0 琅琊榜 Nirvana in Fire E01.mkv ")));
+    QVERIFY(playList(window)->topLevelItem(2)->text(1).isEmpty());
+
+    PlayerEngine &engine = bound.player.playerPage->engine();
+    QVERIFY2(waitUntil([&] { return engine.GetState() == PlayerEngine::kPlaying; },
+                       kPlayTimeoutMs),
+             engine.LastError().c_str());
+    QVERIFY(engine.GetDuration() > 4000);
+    QVERIFY(engine.GetConfig(btseeker::playback::kStreamCookieItem).starts_with("FTN5K="));
+    QCOMPARE(playList(window)->currentItem(), playList(window)->topLevelItem(0));
+    // Playback runs: the open-media panel is gone and 标签1 is empty.
+    QTRY_VERIFY(!window.打开媒体窗口->isVisible());
+    QCOMPARE(caption(window), QString());
+    QVERIFY(!bound.player.playerPage->state().openPending);
+
+    // "结束播放并返回搜索" closes the engine and shows the search page.
+    window.actionEndPlay->trigger();
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QVERIFY(waitUntil([&] { return engine.GetState() == PlayerEngine::kNothingOpen; }));
+}
+
+void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage()
+{
+    PlayerWindow bound(playertest::worldPlaySettings());
+    MainWindow &window = bound.window();
+    searchtest::BoxRecorder boxes;
+    QSignalSpy finished(bound.player.onlinePlay, &OnlinePlay::lookupFinished);
+    btseeker::search::SearchResult unknown;
+    unknown.link = "magnet:?xt=urn:btih:" + std::string(40, '0');
+    emit bound.search->binding.searchPage->resultActivated(0, unknown);
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
+
+    QVERIFY(finished.wait(kPlayTimeoutMs));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("解析错误"));
+    QCOMPARE(boxes.boxes[0].text, kLookupFailure);
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.boxes[0].owner, &window);
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QCOMPARE(caption(window), QString());
+    QVERIFY(!bound.player.playerPage->state().lookupBusy);
+    QCOMPARE(playList(window)->topLevelItemCount(), 0);
+    QCOMPARE(bound.player.playerPage->engine().GetState(), PlayerEngine::kNothingOpen);
+}
+
+void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
+{
+    QVERIFY(searchtest::world().setFault("address", "garbage"));
+    PlayerWindow bound(playertest::worldPlaySettings());
+    MainWindow &window = bound.window();
+    searchtest::BoxRecorder boxes;
+    QSignalSpy resolved(bound.player.onlinePlay, &OnlinePlay::resolutionFinished);
+    bound.player.onlinePlay->startFileListLookup(
+        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+
+    QVERIFY(resolved.wait(kPlayTimeoutMs));
+    QCOMPARE(resolved.first().first().toBool(), false);
+    QCOMPARE(playList(window)->topLevelItemCount(), 3);
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("解析错误"));
+    QCOMPARE(boxes.boxes[0].text, kResolveFailure);
+    QCOMPARE(caption(window), kResolveFailure);
+    // The player stays on its page with the failure shown; nothing was handed to the engine.
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    PlayerPage &player = *bound.player.playerPage;
+    QVERIFY(player.state().lookupBusy);
+    QVERIFY(player.state().playAddress.empty());
+    QVERIFY(player.engine().GetConfig(btseeker::playback::kStreamCookieItem).empty());
+    QTest::qWait(300);
+    QCOMPARE(player.engine().GetState(), PlayerEngine::kNothingOpen);
+    QCOMPARE(caption(window), kResolveFailure);
+}
+
+void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()
+{
+    playertest::ScriptedServices services;
+    services.answer("/req_subBT/", playertest::vodAnswer(2));
+    services.hold("/req_subBT/");
+    services.hold("/app/20.php");
+    PlayerWindow bound(playertest::scriptedSettings(), services.factory());
+    MainWindow &window = bound.window();
+    searchtest::BoxRecorder boxes;
+
+    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
+    QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
+    QTRY_VERIFY(window.打开媒体窗口->isVisible());  // the status updater shows the panel
+
+    services.release("/req_subBT/");
+    QTRY_COMPARE(caption(window), QStringLiteral("解析视频中，请稍等......"));
+    QCOMPARE(playList(window)->topLevelItemCount(), 2);
+    QTest::qWait(100);
+    QCOMPARE(caption(window), QStringLiteral("解析视频中，请稍等......"));
+    QVERIFY(window.打开媒体窗口->isVisible());
+
+    services.release("/app/20.php");  // an empty answer: no cookie
+    QTRY_COMPARE(caption(window), kResolveFailure);
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    QCOMPARE(services.requestsContaining("/app/20.php?url="), 1);
+    QCOMPARE(services.requestsContaining("&u=0"), 1);
+}
+
+void OnlinePlayTest::nextAndDoubleClickPlayTheirRows()
+{
+    playertest::ScriptedServices services;
+    services.answer("/req_subBT/", playertest::vodAnswer(4));
+    PlayerWindow bound(playertest::scriptedSettings(), services.factory());
+    MainWindow &window = bound.window();
+    searchtest::BoxRecorder boxes;
+    QSignalSpy resolved(bound.player.onlinePlay, &OnlinePlay::resolutionFinished);
+
+    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
+    QVERIFY(resolved.wait(10000));
+    window.播放控件窗口->下一个按钮->click();
+    QVERIFY(resolved.wait(10000));
+    QCOMPARE(bound.player.playerPage->state().currentEntryRow, 1);
+
+    QTreeWidget *list = playList(window);
+    window.播放列表窗口->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.播放列表窗口));
+    const QRect row = list->visualItemRect(list->topLevelItem(3));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QVERIFY(resolved.wait(10000));
+    QCOMPARE(bound.player.playerPage->state().currentEntryRow, 3);
+    // The next button after the last row does nothing.
+    window.播放控件窗口->下一个按钮->click();
+    QVERIFY(!resolved.wait(300));
+
+    // Same torrent, same request code: only the "&u=" value differs.
+    const std::vector<std::string> requests = services.requests();
+    std::vector<std::string> addressRequests;
+    for (const std::string &url : requests)
+        if (url.find("/app/20.php") != std::string::npos)
+            addressRequests.push_back(url);
+    QCOMPARE(addressRequests.size(), size_t(3));
+    const auto code = [](const std::string &url) { return url.substr(0, url.find("&u=")); };
+    QCOMPARE(code(addressRequests[1]), code(addressRequests[0]));
+    QVERIFY(addressRequests[0].ends_with("&u=0"));
+    QVERIFY(addressRequests[1].ends_with("&u=1"));
+    QVERIFY(addressRequests[2].ends_with("&u=3"));
+}
+
+void OnlinePlayTest::aNewLookupDropsTheRowsOfTheOneItReplaces()
+{
+    playertest::ScriptedServices services;
+    services.answer("/OLD/", playertest::vodAnswer(1000, "old "));
+    services.answer("/NEW/", playertest::vodAnswer(2, "new "));
+    services.hold("/OLD/");
+    PlayerWindow bound(playertest::scriptedSettings(), services.factory());
+    MainWindow &window = bound.window();
+    searchtest::BoxRecorder boxes;
+    QSignalSpy listed(bound.player.onlinePlay, &OnlinePlay::lookupFinished);
+
+    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:OLD");
+    QTRY_COMPARE(services.requestsContaining("/OLD/"), 1);
+    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:NEW");
+    QVERIFY(listed.wait(10000));
+    services.release("/OLD/");
+    QTest::qWait(300);
+
+    QCOMPARE(listed.size(), 1);
+    QTreeWidget *list = playList(window);
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QVERIFY(list->topLevelItem(0)->text(0).startsWith(QStringLiteral("0 new 0.mp4 ")));
+    QCOMPARE(bound.player.playerPage->state().lookupHash, std::string("NEW"));
+    // The old lookup was cancelled while it waited: it asked no fallback and no address.
+    QCOMPARE(services.requestsContaining("/80/bts.php?url=OLD"), 0);
+}
+
+QTEST_MAIN(OnlinePlayTest)
+#include "tst_online_play.moc"
