@@ -7,6 +7,7 @@
 #include "app/search_page_binding.h"
 #include "config/settings.h"
 #include "net/http_fetch.h"
+#include "web/web_engine_setup_view.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -54,6 +55,7 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     net::setFetchLimits({settings.connectTimeoutSeconds, settings.requestTimeoutSeconds,
                          settings.maxBodyBytes});
 
+    web::prepareBrowserEngineSandbox();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     installFontSubstitutions();

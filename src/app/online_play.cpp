@@ -58,14 +58,14 @@ void OnlinePlay::showStatus(const std::string &gbkText)
 void OnlinePlay::cancelLookup()
 {
     m_lookup.cancel->store(true);
-    m_lookup = Job{{}, m_lookup.id + 1};
+    m_lookup = Job{m_lookup.id + 1};
     m_lookupRunning = false;
 }
 
 void OnlinePlay::cancelResolution()
 {
     m_resolution.cancel->store(true);
-    m_resolution = Job{{}, m_resolution.id + 1};
+    m_resolution = Job{m_resolution.id + 1};
     m_resolutionRunning = false;
 }
 

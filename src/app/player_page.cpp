@@ -261,11 +261,12 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         case QEvent::MouseMove:
+            // Taken here: passed on, it would reach the main window and show the pointer.
             showPointer();
             showControlBar();
             m_lastPointer = QCursor::pos();
             m_window.隐藏鼠标时钟->start(kPointerIdleMs);
-            return false;
+            return true;
         default:
             return false;
         }
@@ -289,8 +290,9 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 
-    // The control bar, its controls, the main window and two page buttons.
-    if (type == QEvent::MouseMove || type == QEvent::Enter)
+    // The main window, two page buttons, the control bar and its controls.
+    if (type == QEvent::MouseMove
+        || (type == QEvent::Enter && watched != static_cast<QObject *>(&m_window)))
         showPointer();
     return false;
 }

@@ -78,6 +78,8 @@ void PlayerPage::showFullScreenLayout()
     QWidget *indicator = m_window.播放暂停窗口;
     indicator->move(screen.center() - QPoint(indicator->width() / 2, indicator->height() / 2));
     m_window.打开媒体窗口->setGeometry(screen);
+    layOutControlBar();  // hidden windows get their resize events only when shown
+    centreOpenMediaPanel();
     for (QWidget *companion : {static_cast<QWidget *>(m_window.打开媒体窗口), indicator, list,
                                static_cast<QWidget *>(bar)})
         if (companion->isVisible())
@@ -97,6 +99,8 @@ void PlayerPage::restoreNormalLayout()
     m_window.播放列表窗口->setGeometry(m_normal.playList);
     m_window.打开媒体窗口->setGeometry(m_normal.openMedia);
     m_window.播放控件窗口->setGeometry(m_normal.control);
+    layOutControlBar();
+    centreOpenMediaPanel();
 }
 
 void PlayerPage::layOutControlBar()

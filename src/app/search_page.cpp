@@ -110,13 +110,18 @@ void SearchPage::activateResult()
 
 bool SearchPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // The list still sends events while the window destroys its children, when the
+    // window is no longer a MainWindow: look at it only for the two events handled here.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
     QListWidget *list = m_window.超级列表框1;
-    if (watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == list->viewport() && type == QEvent::MouseButtonDblClick) {
         // Anywhere in the list, as long as an item is selected.
         activateResult();
         return true;
     }
-    if (watched == list && event->type() == QEvent::KeyPress) {
+    if (watched == list && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             activateResult();

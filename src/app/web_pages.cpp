@@ -43,6 +43,9 @@ WebPages::WebPages(MainWindow &window) : QObject(&window), m_window(window)
         connect(browser, &BrowserView::loadFinished, this,
                 [this, browser] { dropInterceptedPopups(browser); });
     }
+    // A browser covers the controls of its page, as a browser window would; the
+    // loading text of the web-play page shows only while its browser is hidden.
+    w.播放互联网浏览器->raise();
     // The window's test for an active web play reads this copy of the address.
     connect(w.播放互联网浏览器, &BrowserView::addressChanged, this,
             [this](const QString &address) { m_window.webPlayAddress = address; });

@@ -2,6 +2,8 @@
 
 #include "web/browser_engine_view.h"
 
+#include "web/web_engine_setup_view.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
@@ -41,6 +43,9 @@ void dropLateSetUpNotes(QtMsgType type, const QMessageLogContext &context,
 
 BrowserEngine *loadModule()
 {
+    // The program does this before its application object exists; a process that did
+    // not (a test) still gets the rule before the engine reads its environment.
+    prepareBrowserEngineSandbox();
     QString failure = QStringLiteral("no module file found");
     for (const QString &path : moduleCandidates()) {
         if (path.isEmpty() || !QFileInfo::exists(path))

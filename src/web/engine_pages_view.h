@@ -35,7 +35,7 @@ public:
 
 protected:
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-    bool acceptNavigationRequest(const QUrl &, NavigationType, bool) override { return true; }
+    bool acceptNavigationRequest(const QUrl &, NavigationType, bool) override { return false; }
     void javaScriptAlert(const QUrl &, const QString &) override {}
     bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
     bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override

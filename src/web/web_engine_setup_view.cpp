@@ -13,7 +13,9 @@ bool prepareBrowserEngineSandbox(uid_t effectiveUser)
 {
     if (effectiveUser != 0)
         return false;
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    const char *disabled = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
+    if (!disabled || std::string(disabled) != "1")
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     const char *existing = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
     std::string flags = existing ? existing : "";
     if (flags.find("--no-sandbox") == std::string::npos) {

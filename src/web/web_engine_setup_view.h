@@ -8,7 +8,8 @@ namespace btseeker::web {
 // Chromium's sandbox does not start for root. When the effective user is root the
 // sandbox is turned off (QTWEBENGINE_DISABLE_SANDBOX=1 and "--no-sandbox" added to
 // QTWEBENGINE_CHROMIUM_FLAGS, keeping flags already there); for any other user nothing
-// is changed and the sandbox stays on. True when it was turned off here.
+// is changed and the sandbox stays on. True when it is off (for root). Changes the
+// environment only where it differs, so a second call changes nothing.
 bool prepareBrowserEngineSandbox();
 bool prepareBrowserEngineSandbox(uid_t effectiveUser);
 

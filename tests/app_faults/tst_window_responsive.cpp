@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -92,13 +93,14 @@ private slots:
     }
     void cleanup()
     {
-        for (int source = 1; source <= 4; ++source)
-            searchtest::world().setFault(source, "normal");
+        for (const char *target : {"1", "2", "3", "4", "maker"})
+            searchtest::world().setFault(target, "normal");
     }
 
     void eventLoopRunsWhileSitesHang();
     void rapidEnterPressesShowOnlyTheNewestSearch();
     void closingMidSearchDoesNotWaitForTheSites();
+    void silentMakerDoesNotHoldTheStartUp();
     void noTemporaryFileIsLeft();
 
 private:
@@ -128,8 +130,7 @@ void WindowResponsiveTest::eventLoopRunsWhileSitesHang()
 
 void WindowResponsiveTest::rapidEnterPressesShowOnlyTheNewestSearch()
 {
-    cleanup();
-    QVERIFY(searchtest::world().setFault(3, "slow"));  // each search is mid-way when the next comes
+    // Source 2 holds every search for three seconds: each press cancels one mid-way.
     BoxRecorder boxes;
     BoundWindow bound(shortLimitSettings());
     const QStringList keywords = {QStringLiteral("地球"), QStringLiteral("2016"),
@@ -138,7 +139,8 @@ void WindowResponsiveTest::rapidEnterPressesShowOnlyTheNewestSearch()
         pressEnterWith(*bound.window, keywords[i % keywords.size()]);
         QTest::qWait(i * 37 % 120);
     }
-    QVERIFY(searchtest::waitForSearch(bound, [&] { pressEnterWith(*bound.window, "1080p"); }));
+    QVERIFY(searchtest::waitForSearch(
+        bound, [&] { pressEnterWith(*bound.window, QStringLiteral("1080p")); }));
     QTRY_VERIFY_WITH_TIMEOUT(!bound.binding.searchPage->driver().busy(), 20000);
     QTest::qWait(100);  // the queued list updates
 
@@ -166,6 +168,28 @@ void WindowResponsiveTest::closingMidSearchDoesNotWaitForTheSites()
     QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
 }
 
+void WindowResponsiveTest::silentMakerDoesNotHoldTheStartUp()
+{
+    QVERIFY(searchtest::world().setFault("maker", "silent"));
+    BoxRecorder boxes;
+    TickWatch ticks;
+    QElapsedTimer starting;
+    starting.start();
+    auto window = std::make_unique<MainWindow>(shortLimitSettings());
+    const SearchPageBinding binding = bindSearchPage(*window);
+    window->show();
+    QVERIFY2(starting.elapsed() < 1000, qPrintable(QString::number(starting.elapsed())));
+
+    // A search waits for the host list, which never comes: no source can be asked.
+    QSignalSpy finished(binding.searchPage, &SearchPage::searchFinished);
+    pressEnterWith(*window, QStringLiteral("2016"));
+    QVERIFY(finished.wait(int(kHeldFetchMs + kSlackMs)));
+    QCOMPARE(window->标题标签->text(), QStringLiteral("连接服务器失败"));
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("网络错误"));
+    QVERIFY2(ticks.longestGap() <= kLongestGapMs, qPrintable(QString::number(ticks.longestGap())));
+}
+
 void WindowResponsiveTest::noTemporaryFileIsLeft()
 {
     // Every search above ran with TMPDIR pointing here.
@@ -177,11 +201,14 @@ void WindowResponsiveTest::noTemporaryFileIsLeft()
 
 int main(int argc, char **argv)
 {
-    // A private temporary folder for the whole process, checked by the last test.
+    // A private temporary folder for the whole process, checked by the last test; and a
+    // runtime folder of its own, which Qt would otherwise make inside the temporary one.
     QByteArray folder = QDir::tempPath().toUtf8() + "/btseeker-app-faults-XXXXXX";
-    if (!mkdtemp(folder.data()))
+    QByteArray runtime = folder;
+    if (!mkdtemp(folder.data()) || !mkdtemp(runtime.data()))
         return 1;
     setenv("TMPDIR", folder.constData(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     int failed = 0;
     {
         QApplication app(argc, argv);
@@ -189,6 +216,7 @@ int main(int argc, char **argv)
         failed = QTest::qExec(&test, argc, argv);
     }
     QDir(QString::fromUtf8(folder)).removeRecursively();
+    QDir(QString::fromUtf8(runtime)).removeRecursively();
     return failed;
 }
 

@@ -128,6 +128,8 @@ void LocalOpenTest::aFolderIsListedInNameOrderAndItsRowsPlayWithoutRequests()
     }
 
     const QRect row = list()->visualItemRect(list()->topLevelItem(1));
+    // A user's double click: a click, then the second press that makes it double.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, row.center());
     QVERIFY(waitUntil([&] { return player().engine().GetState() == PlayerEngine::kPlaying; },
                       kPlayTimeoutMs));

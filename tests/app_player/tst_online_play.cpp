@@ -182,21 +182,24 @@ void OnlinePlayTest::nextAndDoubleClickPlayTheirRows()
     QSignalSpy resolved(bound.player.onlinePlay, &OnlinePlay::resolutionFinished);
 
     bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
-    QVERIFY(resolved.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 1, 10000);
     window.播放控件窗口->下一个按钮->click();
-    QVERIFY(resolved.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 2, 10000);
     QCOMPARE(bound.player.playerPage->state().currentEntryRow, 1);
 
     QTreeWidget *list = playList(window);
     window.播放列表窗口->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.播放列表窗口));
     const QRect row = list->visualItemRect(list->topLevelItem(3));
+    // A user's double click: a click, then the second press that makes it double.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
-    QVERIFY(resolved.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 3, 10000);
     QCOMPARE(bound.player.playerPage->state().currentEntryRow, 3);
     // The next button after the last row does nothing.
     window.播放控件窗口->下一个按钮->click();
-    QVERIFY(!resolved.wait(300));
+    QTest::qWait(300);
+    QCOMPARE(resolved.size(), 3);
 
     // Same torrent, same request code: only the "&u=" value differs.
     const std::vector<std::string> requests = services.requests();

@@ -82,6 +82,26 @@ std::optional<QVariant> evaluate(BrowserView *browser, const QString &script,
     return result;
 }
 
+// A user's click on the element with the id (a real mouse click, so the page sees a
+// user gesture). False when the element was not found.
+bool clickElement(BrowserView *browser, const QString &id)
+{
+    const auto centre = evaluate(
+        browser, QStringLiteral("(function () { var r = document.getElementById('%1')"
+                                ".getBoundingClientRect();"
+                                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                     .arg(id));
+    const QVariantList xy = centre.value_or(QVariant()).toList();
+    if (xy.size() != 2)
+        return false;
+    const QPoint point(xy[0].toInt(), xy[1].toInt());
+    QWidget *target = browser->childAt(point);
+    if (!target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(browser, point));
+    return true;
+}
+
 int visibleTopLevelWindows()
 {
     int count = 0;
@@ -314,9 +334,8 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
 
     // The page's own window.open a moment after loading, then its link and its button.
     QTRY_VERIFY_WITH_TIMEOUT(interceptor->interceptedCount() == 1, 5000);
-    w.互联网浏览器1->runJavaScript(QStringLiteral(
-        "document.getElementById('ad-link').click();"
-        "document.getElementById('ad-button').click();"));
+    QVERIFY(clickElement(w.互联网浏览器1, QStringLiteral("ad-link")));
+    QVERIFY(clickElement(w.互联网浏览器1, QStringLiteral("ad-button")));
     QTRY_COMPARE_WITH_TIMEOUT(interceptor->interceptedCount(), 3, 5000);
     QList<QPointer<QObject>> copies;
     for (QObject *copy : interceptor->interceptedPopups()) {
@@ -340,8 +359,7 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
     // A link to another program's address goes nowhere.
     w.showTvPage();
     QSignalSpy tvAddress(w.互联网浏览器1, &BrowserView::addressChanged);
-    w.互联网浏览器1->runJavaScript(
-        QStringLiteral("document.getElementById('magnet-link').click();"));
+    QVERIFY(clickElement(w.互联网浏览器1, QStringLiteral("magnet-link")));
     QTest::qWait(700);
     QCOMPARE(tvAddress.count(), 0);
     QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);
@@ -382,6 +400,9 @@ void WebPagesTest::webPlayOfAResult()
     QCOMPARE(w.关闭按钮1->pos(), QPoint(w.width() - 18, 47));
     QCOMPARE(w.播放互联网浏览器->geometry(),
              QRect(0, 1, w.高级选择夹1->width(), w.高级选择夹1->height()));
+    // The player covers the page's loading text.
+    QWidget *onTop = w.webPlayPageWidget->childAt(w.在线播放logo标签->geometry().center());
+    QVERIFY(onTop && w.播放互联网浏览器->isAncestorOf(onTop));
     QCOMPARE(evaluate(w.播放互联网浏览器, QStringLiteral("document.getElementById('hash').textContent"))
                  .value_or(QVariant())
                  .toString(),

@@ -88,7 +88,10 @@ std::string page(const std::string& title, const std::string& body)
            title + "</h1>\n" + body + "</body>\n</html>\n";
 }
 
-std::string video() { return "<video id=\"video\" src=\"/media/sample.webm\" autoplay loop></video>\n"; }
+std::string video()
+{
+    return "<video id=\"video\" src=\"/media/sample.webm\" autoplay loop></video>\n";
+}
 
 // Links to numbered versions of one page; the current one is marked.
 std::string numberedLinks(const std::string& path, const char* key, const char* const names[],

@@ -1,0 +1,175 @@
+// Hits whose title holds markup and whose link holds shell syntax, from each of the four
+// sites: the list and the details box show the title as it is, and the download manager
+// and the player each get the link as one argument, with nothing run on the way.
+
+#include "search_test_support.h"
+
+#include "app/handoff_actions.h"
+#include "app/result_actions.h"
+#include "app/search_page.h"
+#include "sample_pages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using searchtest::BoxRecorder;
+
+namespace {
+
+namespace samples = btseeker::search::samples;
+
+// Markup none of the scrapers' clean-ups touches (no spaces, quotes, <b>, <span>, or
+// </script>, after which source D's title starts).
+const char *const kMarkupTitle = "<i>斜</i><u>x</u>&lt;&amp;<iframe>y</iframe><img/src=x>.mkv";
+
+// Shell syntax that would leave ranN files in the working folder if a shell saw it. The
+// sites' link delimiters are left out: "&" ends source A's link, "/" source C's hash and
+// a double quote source D's.
+std::string hostileHash(int source)
+{
+    std::string hash = "ABC def;touch ran1;$(touch ran2)`touch ran3`|touch ran4 'q'";
+    if (source != 4)
+        hash += "\"dq\"";
+    return hash;
+}
+
+// The address the driver builds for each source tells them apart.
+bool isSourceUrl(int source, const std::string &url)
+{
+    const char *const marks[] = {"/cili/", "-1.html", "_ctime_", "-first-asc-"};
+    return url.find(marks[source - 1]) != std::string::npos;
+}
+
+// Stub programs in a folder that is also the working folder while a test runs.
+class Stubs {
+public:
+    Stubs()
+    {
+        write("xdg-mime", "echo stubmagnet.desktop\n");
+        write("xdg-open", recorder("xdg-open"));
+        write("player", recorder("player"));
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    ~Stubs() { QDir::setCurrent(m_previous); }
+
+    btseeker::tools::ToolCommands commands() const
+    {
+        btseeker::tools::ToolCommands commands;
+        commands.xdgMime = path("xdg-mime");
+        commands.xdgOpen = path("xdg-open");
+        commands.magnetHandlerPrefix = "stubmagnet";
+        commands.playerCommand = path("player");
+        return commands;
+    }
+    // Every argument the program got, once it has written them.
+    QStringList arguments(const QString &program) const
+    {
+        QFile file(m_dir.filePath(program + ".args"));
+        if (!QTest::qWaitFor([&] { return file.exists(); }, 10000) ||
+            !file.open(QIODevice::ReadOnly))
+            return {QStringLiteral("(nothing recorded)")};
+        QStringList args = QString::fromUtf8(file.readAll()).split(QChar(0));
+        args.removeLast();  // after the last NUL
+        return args;
+    }
+    bool anyInjectedCommandRan() const
+    {
+        const QStringList ran = QDir(m_dir.path()).entryList({QStringLiteral("ran*")});
+        return !ran.isEmpty();
+    }
+
+private:
+    std::string path(const QString &name) const { return m_dir.filePath(name).toStdString(); }
+    void write(const QString &name, const QString &body)
+    {
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n" + body).toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+    }
+    // Writes each argument followed by a NUL, then renames the file into place.
+    QString recorder(const QString &name) const
+    {
+        const QString base = m_dir.filePath(name);
+        return QStringLiteral("printf '%s\\0' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1.args'\n")
+            .arg(base);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+}  // namespace
+
+class HostileResultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(searchtest::world().port() > 0); }
+    void shownLiterallyAndHandedOverIntact_data();
+    void shownLiterallyAndHandedOverIntact();
+};
+
+void HostileResultsTest::shownLiterallyAndHandedOverIntact_data()
+{
+    QTest::addColumn<int>("source");
+    for (int source = 1; source <= 4; ++source)
+        QTest::addRow("source %d", source) << source;
+}
+
+void HostileResultsTest::shownLiterallyAndHandedOverIntact()
+{
+    QFETCH(int, source);
+    Stubs stubs;
+    BoxRecorder boxes;
+    samples::SamplePage sample;
+    samples::SampleHit hit;
+    hit.hash = hostileHash(source);
+    hit.title = kMarkupTitle;
+    hit.files = {{"<i>f</i>.mkv", "1 MB"}};
+    sample.hits = {hit};
+    const std::string page = samples::samplePage(source, sample);
+
+    auto window = std::make_unique<MainWindow>(searchtest::worldSettings());
+    QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
+    auto *search = new SearchPage(*window, [&](const std::string &url, const std::atomic<bool> *) {
+        return isSourceUrl(source, url) ? page : std::string();
+    });
+    new ResultActions(*window, *search);
+    new HandOffActions(*window, *search, stubs.commands());
+    QSignalSpy finished(search, &SearchPage::searchFinished);
+    window->搜索框->setText(QStringLiteral("x"));
+    search->startSearch();
+    QVERIFY(finished.wait(30000));
+
+    QListWidget *list = window->超级列表框1;
+    QCOMPARE(list->count(), 1);
+    const QString title = QString::fromUtf8(kMarkupTitle);
+    QCOMPARE(list->item(0)->text(), title);
+    list->setCurrentRow(0);
+    window->actionShowDetails->trigger();
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    QVERIFY2(boxes.boxes[0].text.contains(title), qPrintable(boxes.boxes[0].text));
+    if (source <= 2)  // the sites that list the files
+        QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("<i>f</i>.mkv")));
+
+    const QString link = QStringLiteral("magnet:?xt=urn:btih:") + QString::fromStdString(hit.hash);
+    QCOMPARE(searchtest::fromGbk(search->resultAt(0)->link), link);
+    window->actionThunderDownload->trigger();
+    window->actionThunderPlayerPlay->trigger();
+    QCOMPARE(stubs.arguments(QStringLiteral("xdg-open")), QStringList{link});
+    QCOMPARE(stubs.arguments(QStringLiteral("player")), QStringList{link});
+    QTest::qWait(200);  // anything a shell had started would have run by now
+    QVERIFY(!stubs.anyInjectedCommandRan());
+}
+
+QTEST_MAIN(HostileResultsTest)
+#include "tst_hostile_results.moc"

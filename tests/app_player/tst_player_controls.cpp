@@ -1,0 +1,216 @@
+// The control bar, the overlay and the indicator on a playing sample video: play and
+// pause, mute, seeking, full screen and its restore, the list button, stop, the player
+// menu, and the pointer hidden over a still picture.
+
+#include "app/companion_windows.h"
+#include "app/image_button.h"
+#include "app/main_window.h"
+#include "app/player_page.h"
+#include "app/slider_bar.h"
+#include "player_test_support.h"
+#include "sample_video.h"
+#include "search_test_support.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using btseeker::playback::PlayerEngine;
+using playertest::waitUntil;
+
+namespace {
+
+constexpr int kPlayTimeoutMs = 20000;
+
+void sendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button = Qt::NoButton)
+{
+    const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button), {});
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+class PlayerControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void playPauseButtonsOverlayAndIndicatorToggleTheEngine();
+    void muteTogglesAndTheSliderSeeks();
+    void fullScreenCoversTheScreenAndRestoresTheLayout();
+    void theListButtonStopAndThePlayerMenu();
+    void aStillPointerIsHiddenWithTheControlBar();
+
+private:
+    MainWindow &window() { return m_bound->window(); }
+    PlayerPage &player() { return *m_bound->player.playerPage; }
+    PlayerEngine &engine() { return player().engine(); }
+    PlayerControlWindow *bar() { return window().播放控件窗口; }
+    bool reaches(int state)
+    {
+        return waitUntil([&] { return engine().GetState() == state; }, kPlayTimeoutMs);
+    }
+
+    QTemporaryDir m_files;
+    QString m_sample;
+    std::unique_ptr<playertest::PlayerWindow> m_bound;
+};
+
+void PlayerControlsTest::initTestCase()
+{
+    m_sample = m_files.filePath(QStringLiteral("sample.mp4"));
+    QVERIFY(btseeker::testing::makeSampleVideo(m_sample.toStdString()));
+}
+
+void PlayerControlsTest::init()
+{
+    m_bound = std::make_unique<playertest::PlayerWindow>(playertest::scriptedSettings());
+    emit window().fileDropped(m_sample);
+    QVERIFY(reaches(PlayerEngine::kPlaying));
+    engine().Pause();  // the sample is short: the tests start from a paused video
+    QVERIFY(reaches(PlayerEngine::kPaused));
+}
+
+void PlayerControlsTest::cleanup() { m_bound.reset(); }
+
+void PlayerControlsTest::playPauseButtonsOverlayAndIndicatorToggleTheEngine()
+{
+    QTRY_VERIFY(window().播放暂停窗口->isVisible());  // the indicator over a paused video
+    QVERIFY(!bar()->播放按钮->isHidden());
+    bar()->播放按钮->click();
+    QVERIFY(bar()->播放按钮->isHidden());
+    QVERIFY(!bar()->暂停按钮->isHidden());
+    QVERIFY(reaches(PlayerEngine::kPlaying));
+    QTRY_VERIFY(!window().播放暂停窗口->isVisible());
+
+    bar()->暂停按钮->click();
+    QVERIFY(reaches(PlayerEngine::kPaused));
+    QTRY_VERIFY(bar()->暂停按钮->isHidden() && !bar()->播放按钮->isHidden());
+
+    sendMouse(window().播放暂停窗口, QEvent::MouseButtonPress, Qt::LeftButton);
+    QVERIFY(reaches(PlayerEngine::kPlaying));
+    sendMouse(window().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
+    QVERIFY(reaches(PlayerEngine::kPaused));
+}
+
+void PlayerControlsTest::muteTogglesAndTheSliderSeeks()
+{
+    SliderBar *volume = bar()->音量滑块条;
+    volume->setValue(70);
+    QCOMPARE(engine().GetVolume(), 70);
+    bar()->音量按钮->click();
+    QVERIFY(player().muted());
+    QCOMPARE(volume->value(), 0);
+    QCOMPARE(engine().GetVolume(), 0);
+    bar()->音量按钮->click();
+    QVERIFY(!player().muted());
+    QCOMPARE(engine().GetVolume(), 70);
+
+    SliderBar *position = bar()->进度滑块条;
+    QTRY_COMPARE(position->maximum(), engine().GetDuration() / 1000);
+    QVERIFY(position->maximum() >= 2);
+    position->setSliderDown(true);  // a drag to 2 s, let go
+    position->setSliderPosition(2);
+    QCOMPARE(bar()->当前播放时间->text(), QStringLiteral("00:00:02"));
+    position->setSliderDown(false);
+    QVERIFY(waitUntil([&] { return engine().GetPosition() >= 1900; }));
+    QCOMPARE(engine().GetState(), PlayerEngine::kPaused);
+}
+
+void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
+{
+    const QRect normal = window().geometry();
+    const QRect tab = window().高级选择夹1->geometry();
+    const QRect label = window().播放标签->geometry();
+    const QRect control = bar()->geometry();
+    QCOMPARE(bar()->列表按钮->x(), bar()->width() - 39);  // laid out for the bar's width
+
+    bar()->全屏按钮->click();
+    QVERIFY(player().fullScreen());
+    const QRect screen = window().screen()->geometry();
+    QCOMPARE(window().geometry(), screen);
+    QCOMPARE(window().高级选择夹1->geometry(), QRect(QPoint(0, 0), screen.size()));
+    QCOMPARE(window().播放标签->size(), screen.size());
+    QCOMPARE(player().view()->size(), screen.size());
+    QCOMPARE(bar()->geometry(), QRect(screen.left(), screen.bottom() + 1 - control.height(),
+                                      screen.width(), control.height()));
+    QCOMPARE(bar()->列表按钮->x(), screen.width() - 39);
+    QVERIFY(bar()->全屏按钮->isHidden() && !bar()->全屏还原按钮->isHidden());
+    QVERIFY(window().actionLeaveFullScreen->isVisible());
+    QVERIFY(!window().actionFullScreen->isVisible());
+
+    bar()->全屏还原按钮->click();
+    QVERIFY(!player().fullScreen());
+    QCOMPARE(window().geometry(), normal);
+    QCOMPARE(window().高级选择夹1->geometry(), tab);
+    QCOMPARE(window().播放标签->geometry(), label);
+    QCOMPARE(bar()->geometry(), control);
+    QVERIFY(!bar()->全屏按钮->isHidden() && bar()->全屏还原按钮->isHidden());
+    QVERIFY(window().actionFullScreen->isVisible());
+
+    // A double click on the video: full screen, the video paused as before.
+    sendMouse(window().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
+    sendMouse(window().播放遮挡标签, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    QVERIFY(player().fullScreen());
+    QTest::qWait(200);
+    QCOMPARE(engine().GetState(), PlayerEngine::kPaused);
+    // Stopping (the engine passes the closing state) leaves full screen.
+    bar()->停止按钮->click();
+    QTRY_VERIFY(!player().fullScreen());
+    QCOMPARE(window().geometry(), normal);
+}
+
+void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
+{
+    QWidget *list = window().播放列表窗口;
+    QVERIFY(!list->isVisible());
+    bar()->列表按钮->click();
+    QVERIFY(list->isVisible());
+    bar()->列表按钮->click();
+    QVERIFY(!list->isVisible());
+
+    sendMouse(window().播放遮挡标签, QEvent::MouseButtonPress, Qt::RightButton);
+    QTRY_VERIFY(window().playerMenu->isVisible());
+    window().playerMenu->hide();
+
+    bar()->停止按钮->click();
+    QVERIFY(reaches(PlayerEngine::kNothingOpen));
+    QTRY_VERIFY(window().打开媒体窗口->isVisible());
+    QCOMPARE(window().打开媒体窗口->标签1->text(), QString());
+}
+
+void PlayerControlsTest::aStillPointerIsHiddenWithTheControlBar()
+{
+    QTimer *timer = window().隐藏鼠标时钟;
+    sendMouse(window().播放遮挡标签, QEvent::MouseMove);
+    QVERIFY(bar()->isVisible());
+    QVERIFY(timer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::overrideCursor() != nullptr,
+                             PlayerPage::kPointerIdleMs * 2);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    QVERIFY(!timer->isActive());
+    QVERIFY(!bar()->isVisible());
+
+    // Moving again shows pointer and bar; the bar's controls keep the pointer.
+    sendMouse(window().播放遮挡标签, QEvent::MouseMove);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QVERIFY(bar()->isVisible());
+    sendMouse(bar()->进度滑块条, QEvent::MouseMove);
+    QVERIFY(!timer->isActive());
+}
+
+QTEST_MAIN(PlayerControlsTest)
+#include "tst_player_controls.moc"
