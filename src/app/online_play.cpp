@@ -30,7 +30,8 @@ OnlinePlay::OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searc
       m_window(window),
       m_player(player),
       m_settings(window.settings()),
-      m_fetchFactory(fetchFactory ? std::move(fetchFactory) : FetchFactory(playback::httpPageFetch)),
+      m_fetchFactory(fetchFactory ? std::move(fetchFactory)
+                                  : FetchFactory(playback::httpPageFetch)),
       m_filler(new PlayListFiller(window.播放列表窗口->文件列表框, this))
 {
     m_workers.setMaxThreadCount(kWorkerThreads);

@@ -82,8 +82,8 @@ void PlayerPage::checkEngineFiles()
     if (m_engineChecked)
         return;
     m_engineChecked = true;
-    const playback::EngineCheck check =
-        playback::ensureEngineUnpacked(playback::embeddedEngineArchive(), *m_options.engineFolders);
+    const playback::EngineCheck check = playback::ensureEngineUnpacked(
+        playback::embeddedEngineArchive(), *m_options.engineFolders);
     if (!check.ok()) {
         MessageBoxes::error(&m_window, fromGbk(check.caption), fromGbk(check.text));
         m_options.endProcess(1);
@@ -227,8 +227,10 @@ void PlayerPage::bindMenu()
     connect(m_window.actionLeaveFullScreen, &QAction::triggered, this,
             [this] { setFullScreen(false); });
     connect(m_window.actionEndPlay, &QAction::triggered, this, &PlayerPage::endPlay);
-    auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), &m_window);
-    connect(leave, &QShortcut::activated, this, [this] { setFullScreen(false); });
+    // Escape belongs to full screen only.
+    m_leaveFullScreenKey = new QShortcut(QKeySequence(Qt::Key_Escape), &m_window);
+    m_leaveFullScreenKey->setEnabled(false);
+    connect(m_leaveFullScreenKey, &QShortcut::activated, this, [this] { setFullScreen(false); });
 }
 
 bool PlayerPage::eventFilter(QObject *watched, QEvent *event)

@@ -23,6 +23,7 @@
 
 class MainWindow;
 class PlayerStatusUpdater;
+class QShortcut;
 
 struct PlayerOptions {
     // How the engine starts; the engine folder is chosen from engineFolders when empty.
@@ -106,6 +107,7 @@ private:
     PlayerStatusUpdater *m_status = nullptr;
     bool m_engineChecked = false;
     bool m_fullScreen = false;
+    QShortcut *m_leaveFullScreenKey = nullptr;
     NormalLayout m_normal;
     bool m_muted = false;
     int m_volumeBeforeMute = 100;

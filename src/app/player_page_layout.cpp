@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -47,6 +48,7 @@ void PlayerPage::setFullScreen(bool on)
     bar->全屏还原按钮->setVisible(on);
     m_window.actionFullScreen->setVisible(!on);
     m_window.actionLeaveFullScreen->setVisible(on);
+    m_leaveFullScreenKey->setEnabled(on);
 }
 
 void PlayerPage::showFullScreenLayout()

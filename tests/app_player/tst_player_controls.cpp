@@ -154,7 +154,7 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
 
     bar()->全屏还原按钮->click();
     QVERIFY(!player().fullScreen());
-    QCOMPARE(window().geometry(), normal);
+    QTRY_COMPARE(window().geometry(), normal);
     QCOMPARE(window().高级选择夹1->geometry(), tab);
     QCOMPARE(window().播放标签->geometry(), label);
     QCOMPARE(bar()->geometry(), control);
@@ -167,10 +167,19 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
     QVERIFY(player().fullScreen());
     QTest::qWait(200);
     QCOMPARE(engine().GetState(), PlayerEngine::kPaused);
+    // Escape leaves full screen; outside it, Escape is not taken.
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    QVERIFY(!player().fullScreen());
+    QTRY_COMPARE(window().geometry(), normal);  // the platform moves the window back
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    QVERIFY(!player().fullScreen());
+    bar()->全屏按钮->click();
     // Stopping (the engine passes the closing state) leaves full screen.
     bar()->停止按钮->click();
     QTRY_VERIFY(!player().fullScreen());
-    QCOMPARE(window().geometry(), normal);
+    QTRY_COMPARE(window().geometry(), normal);
 }
 
 void PlayerControlsTest::theListButtonStopAndThePlayerMenu()

@@ -96,30 +96,28 @@ void PlayerStatusTest::cleanup()
 
 void PlayerStatusTest::oneStepPerStateAndProgress()
 {
+    constexpr bool Y = true, N = false;
+    const QString none;
     const StepCase cases[] = {
-        // name, engine {P, S}, busy, pending, page1,
-        //   caption, panel, translucent, play button, indicator, busy after, pending after, closing
-        {"idle", {0, 0}, false, false, true, QString(), true, false, true, false, false, false, false},
-        {"idle while a lookup runs", {0, 0}, true, false, true,
-         kKeep, true, false, true, false, true, false, false},
-        {"idle while an open is pending", {0, 0}, false, true, true,
-         kKeep, true, false, true, false, false, true, false},
-        {"opening", {0, 1}, true, true, true,
-         QStringLiteral("正在打开视频"), true, false, true, false, true, true, false},
-        {"loaded", {0, 2}, true, true, true, QString(), false, false, true, true, true, false, false},
-        {"paused", {0, 3}, false, false, true, QString(), false, false, true, true, false, false, false},
-        {"paused on another page", {0, 3}, false, false, false,
-         QString(), false, false, true, false, false, false, false},
-        {"buffering", {37, 4}, true, true, true,
-         QStringLiteral("正在缓冲，已完成37%"), true, true, true, false, true, true, false},
-        {"buffering on another page", {37, 4}, true, true, false,
-         QStringLiteral("正在缓冲，已完成37%"), false, true, true, false, true, true, false},
-        {"playing", {0, 5}, true, true, true, QString(), false, false, false, false, true, false, false},
-        {"playing and refilling the cache", {80, 5}, true, false, true,
-         QStringLiteral("正在缓冲，已完成80%"), true, true, false, false, true, false, false},
-        {"closing", {0, 6}, true, false, true, kKeep, true, false, true, false, false, false, true},
-        {"idle on another page", {0, 0}, false, false, false,
-         QString(), false, false, true, false, false, false, false},
+        // name, engine {P, S}, lookupBusy, openPending, on the player page,
+        //   caption, panel, translucent, play button, indicator,
+        //   lookupBusy after, openPending after, closing
+        {"idle", {0, 0}, N, N, Y, /**/ none, Y, N, Y, N, /**/ N, N, N},
+        {"idle while a lookup runs", {0, 0}, Y, N, Y, /**/ kKeep, Y, N, Y, N, /**/ Y, N, N},
+        {"idle, an open pending", {0, 0}, N, Y, Y, /**/ kKeep, Y, N, Y, N, /**/ N, Y, N},
+        {"opening", {0, 1}, Y, Y, Y, /**/ QStringLiteral("正在打开视频"), Y, N, Y, N, /**/ Y, Y, N},
+        {"loaded", {0, 2}, Y, Y, Y, /**/ none, N, N, Y, Y, /**/ Y, N, N},
+        {"paused", {0, 3}, N, N, Y, /**/ none, N, N, Y, Y, /**/ N, N, N},
+        {"paused on another page", {0, 3}, N, N, N, /**/ none, N, N, Y, N, /**/ N, N, N},
+        {"buffering", {37, 4}, Y, Y, Y,
+         /**/ QStringLiteral("正在缓冲，已完成37%"), Y, Y, Y, N, /**/ Y, Y, N},
+        {"buffering on another page", {37, 4}, Y, Y, N,
+         /**/ QStringLiteral("正在缓冲，已完成37%"), N, Y, Y, N, /**/ Y, Y, N},
+        {"playing", {0, 5}, Y, Y, Y, /**/ none, N, N, N, N, /**/ Y, N, N},
+        {"playing, refilling the cache", {80, 5}, Y, N, Y,
+         /**/ QStringLiteral("正在缓冲，已完成80%"), Y, Y, N, N, /**/ Y, N, N},
+        {"closing", {0, 6}, Y, N, Y, /**/ kKeep, Y, N, Y, N, /**/ N, N, Y},
+        {"idle on another page", {0, 0}, N, N, N, /**/ none, N, N, Y, N, /**/ N, N, N},
     };
     for (const StepCase &c : cases) {
         init();

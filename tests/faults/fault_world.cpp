@@ -16,7 +16,11 @@ namespace faults {
 const char *const kSpoiltUtf8 = "\xE4\xB8\xFF\xF0\x9F\x98\x80\xF0\xA0\x80\x80";
 const char *const kUnspoiltTail = "\xF0\x9F\x98\x80\xF0\xA0\x80\x80";
 
-bool holdsTheRequest(const std::string &mode) { return mode == "silent" || mode == "trickle"; }
+std::chrono::milliseconds timeBound(const std::string &mode)
+{
+    const bool held = mode == "silent" || mode == "trickle";
+    return (held ? kHeldFetch : std::chrono::milliseconds(0)) + kSlack;
+}
 
 void useShortLimits()
 {

@@ -30,8 +30,9 @@ inline const std::vector<std::string> kFaultModes = {
     "silent", "refuse", "reset", "trickle", "garbage", "endless", "badutf8", "closed",
 };
 
-// Modes that keep a request waiting until the client's time-out.
-bool holdsTheRequest(const std::string &mode);
+// The longest a case may take in which one server fails in this mode: silent and trickle
+// hold their request until the client's time-out.
+std::chrono::milliseconds timeBound(const std::string &mode);
 
 // Sets the process-wide fetch limits to the short ones above.
 void useShortLimits();

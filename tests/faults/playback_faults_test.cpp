@@ -40,11 +40,6 @@ std::optional<Torrent> torrentWithFiles(const world::WorldProcess &world)
     return std::nullopt;
 }
 
-std::chrono::milliseconds timeBound(const std::string &mode)
-{
-    return (holdsTheRequest(mode) ? kHeldFetch : std::chrono::milliseconds(0)) + kSlack;
-}
-
 class ServiceFault : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {
 protected:
     void SetUp() override

@@ -32,11 +32,6 @@ void expectPagesWithinTheCap(const search::SearchState &state)
 
 std::string gbk(const char *utf8) { return charset::utf8ToGbk(utf8); }
 
-std::chrono::milliseconds timeBound(const std::string &mode)
-{
-    return (holdsTheRequest(mode) ? kHeldFetch : std::chrono::milliseconds(0)) + kSlack;
-}
-
 class SourceFault : public ::testing::TestWithParam<std::tuple<int, std::string>> {};
 
 TEST_P(SourceFault, SearchEndsInTimeWithTheOtherSourcesIntact)
