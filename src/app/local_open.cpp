@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTreeWidget>
+#include <QTabWidget>
 
 namespace playback = btseeker::playback;
 using btseeker::app::toGbk;

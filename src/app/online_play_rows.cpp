@@ -27,14 +27,6 @@ void PlayListFiller::clear()
     m_list->clear();
 }
 
-bool PlayListFiller::busy() const
-{
-    if (!m_current)
-        return false;
-    std::lock_guard lock(m_current->m_mutex);
-    return !m_current->m_rows.empty() || m_current->m_flushPosted;
-}
-
 void PlayListFiller::push(const FillHandle &fill, PlayListRow row)
 {
     {

@@ -44,9 +44,6 @@ public:
     // list; never when the fill has been dropped by then.
     void finish(const FillHandle &fill, std::function<void()> done);
 
-    // UI thread: whether a fill still has rows or its `done` action waiting.
-    bool busy() const;
-
 private:
     void post(const FillHandle &fill);
     void flush(const FillHandle &fill);

@@ -285,6 +285,15 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 
+    if (watched == &m_window && type == QEvent::WindowStateChange) {
+        // The system reports states asynchronously: a late report of the state just
+        // left (full screen entered and left at once) is answered with the state wanted.
+        const bool full = m_window.windowState().testFlag(Qt::WindowFullScreen);
+        if (full != m_fullScreen)
+            QTimer::singleShot(0, this, &PlayerPage::reapplyScreenMode);
+        return false;
+    }
+
     OpenMediaWindow *panel = m_window.打开媒体窗口;
     if (watched == panel || watched == panel->标签1) {
         if (type == QEvent::MouseMove)

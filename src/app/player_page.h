@@ -93,6 +93,7 @@ private:
     void seekToSlider();
     void showFullScreenLayout();
     void restoreNormalLayout();
+    void reapplyScreenMode();
     void layOutControlBar();
     void centreOpenMediaPanel();
     void showPointer();

@@ -51,6 +51,19 @@ void PlayerPage::setFullScreen(bool on)
     m_leaveFullScreenKey->setEnabled(on);
 }
 
+void PlayerPage::reapplyScreenMode()
+{
+    if (m_window.windowState().testFlag(Qt::WindowFullScreen) == m_fullScreen)
+        return;
+    if (m_fullScreen) {
+        m_window.setWindowState(m_window.windowState() | Qt::WindowFullScreen);
+        m_window.setGeometry(m_window.screen()->geometry());
+    } else {
+        m_window.setWindowState(m_window.windowState() & ~Qt::WindowFullScreen);
+        m_window.setGeometry(m_normal.window);
+    }
+}
+
 void PlayerPage::showFullScreenLayout()
 {
     m_normal = {m_window.geometry(),
