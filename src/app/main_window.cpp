@@ -56,7 +56,10 @@ MainWindow::MainWindow(config::Settings settings, QWidget *parent)
     onMainWindowCreated();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    emit destroying();
+}
 
 const QString &MainWindow::blankBrowserAddress()
 {

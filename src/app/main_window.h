@@ -210,6 +210,9 @@ signals:
     void fileDropped(const QString &path);
     // The fade-out ended: the process should end now.
     void processEndRequested();
+    // Sent first thing in the destructor, while the controls still exist: helpers that
+    // watch the controls' events stop looking at the window from here on.
+    void destroying();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

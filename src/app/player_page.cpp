@@ -35,6 +35,7 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
     if (!m_options.endProcess)
         m_options.endProcess = [](int code) { QCoreApplication::exit(code); };
 
+    connect(&m_window, &MainWindow::destroying, this, [this] { m_windowGone = true; });
     createEngine();
     m_window.setEngineStateProvider([engine = m_engine.get()] { return engine->GetState(); });
 
@@ -235,6 +236,10 @@ void PlayerPage::bindMenu()
 
 bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // While the window destroys its children they still send events, but the window is
+    // no longer a MainWindow then: its members must not be read.
+    if (m_windowGone)
+        return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::Resize) {
         if (watched == m_window.播放标签 && m_view)
@@ -247,17 +252,19 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
     }
 
     if (watched == m_window.播放遮挡标签) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+        // Only the two button events below are mouse events with buttons to read.
+        const auto button = [event] { return static_cast<QMouseEvent *>(event)->button(); };
         switch (type) {
         case QEvent::MouseButtonPress:
-            if (mouse->button() == Qt::LeftButton)
+            if (button() == Qt::LeftButton)
                 togglePlay();
-            else if (mouse->button() == Qt::RightButton)
-                m_window.playerMenu->popup(mouse->globalPosition().toPoint());
+            else if (button() == Qt::RightButton)
+                m_window.playerMenu->popup(
+                    static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
             return true;
         case QEvent::MouseButtonDblClick:
             // The press before it paused or resumed; a double click only changes the layout.
-            if (mouse->button() == Qt::LeftButton) {
+            if (button() == Qt::LeftButton) {
                 togglePlay();
                 toggleFullScreen();
             }

@@ -108,6 +108,7 @@ private:
     PlayerStatusUpdater *m_status = nullptr;
     bool m_engineChecked = false;
     bool m_fullScreen = false;
+    bool m_windowGone = false;  // the window is being destroyed
     QShortcut *m_leaveFullScreenKey = nullptr;
     NormalLayout m_normal;
     bool m_muted = false;
