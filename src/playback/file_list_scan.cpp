@@ -69,9 +69,11 @@ const char *serviceName(FileListService service)
     return "";
 }
 
-std::vector<FileListRow> scanVodList(std::string_view answer, const RowSink &sink,
+std::vector<FileListRow> scanVodList(std::string_view answerBytes, const RowSink &sink,
                                      const std::atomic<bool> *cancel)
 {
+    // The answer is read as text, and a text ends at its first NUL.
+    const std::string_view answer = answerBytes.substr(0, answerBytes.find('\0'));
     std::vector<FileListRow> rows;
     int p = findFrom(answer, "name", 1);
     while (p != -1 && static_cast<int>(rows.size()) < kVodEntryLimit && !cancelled(cancel)) {
@@ -120,14 +122,17 @@ std::vector<FileListRow> scanFallbackList(std::string_view answer, const RowSink
         int cursor = p + 8;
 
         const int comma = findFrom(answer, ",", cursor);
-        row.index = text::replace(between(answer, cursor, comma), " ", {}, kPageBytes);
+        // The answer is scanned as bytes; each piece taken from it is a text (no NUL).
+        row.index = text::cutAtNul(text::replace(between(answer, cursor, comma), " ", {},
+                                                 kPageBytes));
         if (comma != -1)
             cursor = comma;
 
         const int nameAt = findFrom(answer, kNameMarker, cursor);
         if (nameAt != -1) {
             const int quote = findFrom(answer, "\"", nameAt + 8);
-            row.name = withoutMarks(charset::utf8ToGbk(between(answer, nameAt + 8, quote)));
+            row.name = withoutMarks(
+                text::cutAtNul(charset::utf8ToGbk(between(answer, nameAt + 8, quote))));
             cursor = quote != -1 ? quote : nameAt + 8;
         }
 

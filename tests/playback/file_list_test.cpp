@@ -151,6 +151,20 @@ TEST(ScanLists, EveryTruncationOfAnAnswerEndsWithinItsEntries)
     EXPECT_EQ(texts(scanFallbackList("index\": 5")), std::vector<std::string>{" "});
 }
 
+TEST(ScanLists, RowTextsNeverHoldANul)
+{
+    using namespace std::string_literals;
+    // The fallback answer is scanned as bytes: a piece ends at its NUL.
+    EXPECT_EQ(texts(scanFallbackList("{\"index\": 0, \"name\": \"a.mp\0x\"}"s)),
+              std::vector<std::string>{"0 a.mp"});
+    EXPECT_EQ(texts(scanFallbackList("{\"index\": 0\0 9, \"name\": \"a\"}"s)),
+              std::vector<std::string>{"0 a"});
+    // The video-on-demand answer is read as text: it ends at its first NUL.
+    EXPECT_EQ(texts(scanVodList(vodAnswer({vodEntry("a.mp4", 0, 1536)}) + "\0"s +
+                                vodEntry("b.mp4", 1, 1536))),
+              std::vector<std::string>{"0 a.mp4 1.5K"});
+}
+
 TEST(ScanLists, AnswersWithoutEntriesGiveNoRows)
 {
     for (const char *answer : {"", "{\"ret\":-1,\"msg\":\"not found\",\"subfiles\":[]}",
