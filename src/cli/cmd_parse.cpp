@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/json_output.h"
+#include "cli/result_text.h"
 #include "search/scrapers.h"
 
 #include <cerrno>
@@ -82,19 +83,8 @@ void printTextOutput(const ParseOutput &out)
               << "empty: " << (out.empty ? "yes" : "no") << '\n'
               << "totalResults: " << out.totalResults << '\n'
               << "results: " << out.results.size() << '\n';
-    for (const search::SearchResult &r : out.results) {
-        std::cout << "\ntitle: " << jsonText(r.title) << '\n'
-                  << "icon: " << r.iconKind << '\n'
-                  << "link: " << jsonText(r.link) << '\n'
-                  << "details:\n  ";
-        for (char c : jsonText(r.details)) {
-            if (c == '\n')
-                std::cout << "\n  ";
-            else if (c != '\r')
-                std::cout << c;
-        }
-        std::cout << '\n';
-    }
+    for (const search::SearchResult &r : out.results)
+        printResultText(std::cout, r, false);
 }
 
 int runParse(CommandContext &context)

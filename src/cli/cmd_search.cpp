@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/json_output.h"
+#include "cli/result_text.h"
 #include "net/charset.h"
 #include "net/text.h"
 #include "search/host_list.h"
@@ -112,20 +113,8 @@ void printTextOutput(const search::SearchState &state,
               << "emptySources: " << state.emptySources << '\n'
               << "statusSuffix: " << state.statusSuffix << '\n'
               << "results: " << found.size() << '\n';
-    for (const search::SearchResult &r : found) {
-        std::cout << "\ntitle: " << jsonText(r.title) << '\n'
-                  << "icon: " << r.iconKind << '\n'
-                  << "link: " << jsonText(r.link) << '\n'
-                  << "source: " << r.source << '\n'
-                  << "details:\n  ";
-        for (char c : jsonText(r.details)) {
-            if (c == '\n')
-                std::cout << "\n  ";
-            else if (c != '\r')
-                std::cout << c;
-        }
-        std::cout << '\n';
-    }
+    for (const search::SearchResult &r : found)
+        printResultText(std::cout, r, true);
 }
 
 int runSearch(CommandContext &context)
