@@ -47,6 +47,7 @@ PlayerControlWindow::PlayerControlWindow(QWidget *owner) : QWidget(owner, ownedW
     setWindowTitle(QStringLiteral("播放控件窗口"));
     resize(1400, 42);
     setBackground(this, rgb(0x222327));
+    btseeker::app::setWindowOpacity(this, 2, 180);
 
     播放按钮 = makeImageButton(this, QStringLiteral("播放按钮"), {0, 0, 42, 42}, "play.jpg");
     暂停按钮 = makeImageButton(this, QStringLiteral("暂停按钮"), {13, 0, 42, 42}, "pause.jpg");

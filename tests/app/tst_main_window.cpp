@@ -189,6 +189,7 @@ void MainWindowTest::rosterTexts()
         QVERIFY(owned->isHidden());
     }
     QCOMPARE(w.播放暂停窗口->windowOpacity(), 120 / 255.0);
+    QCOMPARE(w.播放控件窗口->windowOpacity(), 180 / 255.0);
 }
 
 void MainWindowTest::firstActivationLaysOutAndPlaces()
