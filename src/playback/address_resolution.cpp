@@ -85,8 +85,10 @@ std::string decodeAddressHex(std::string_view hex)
     return bytes;
 }
 
-AddressAnswer parseAddressAnswer(std::string_view answer, std::string_view passPhrase)
+AddressAnswer parseAddressAnswer(std::string_view answerBytes, std::string_view passPhrase)
 {
+    // The answer is read as text, and a text ends at its first NUL.
+    const std::string_view answer = answerBytes.substr(0, answerBytes.find('\0'));
     AddressAnswer parsed;
     const int cookieAt = text::findInPage(answer, "cookie&", 1);
     if (cookieAt != -1) {

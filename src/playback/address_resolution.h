@@ -54,7 +54,7 @@ struct AddressAnswer {
 
 // Reads an answer of the address service. ok needs a non-empty cookie of plain cookie
 // characters (it is sent on in a header) and an http:// or https:// address without
-// spaces or control characters (the engine opens it).
+// spaces or control characters (the engine opens it). The answer ends at its first NUL.
 AddressAnswer parseAddressAnswer(std::string_view answer, std::string_view passPhrase);
 
 struct Resolution {

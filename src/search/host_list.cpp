@@ -2,8 +2,10 @@
 
 namespace btseeker::search {
 
-std::vector<std::string> parseHostList(std::string_view text)
+std::vector<std::string> parseHostList(std::string_view body)
 {
+    // The body is read as text, and a text ends at its first NUL.
+    const std::string_view text = body.substr(0, body.find('\0'));
     std::vector<std::string> hosts;
     const size_t first = text.find('*');
     if (first == std::string_view::npos)

@@ -11,7 +11,7 @@ namespace btseeker::search {
 
 // The pieces between consecutive "*" characters, in order (empty pieces included, so
 // the positions stay those of the sources). Text before the first and after the last
-// "*" is ignored; no "*" or a single one gives no host.
+// "*" is ignored; no "*" or a single one gives no host. The body ends at its first NUL.
 std::vector<std::string> parseHostList(std::string_view text);
 
 // Address of the host list on the maker's host ("host" or "host:port").

@@ -29,7 +29,8 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
 void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResult &add);
 void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResult &add);
 
-// Dispatch by source number 1..4; any other number does nothing.
+// Dispatch by source number 1..4; any other number does nothing. The page is read as
+// text: it ends at its first NUL byte.
 void parseSourcePage(int source, std::string_view page, SourceOutcomes &outcomes,
                      const AddResult &add);
 

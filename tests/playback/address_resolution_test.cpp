@@ -84,6 +84,8 @@ TEST(AddressAnswer, CookieAndDecryptedAddressOrNothingUsable)
         {"cookie with a separator", std::string("cookie&a; b=c&curl&") + kStreamHex + "&kltvv",
          false, ""},
         {"no address", "cookie&V4LU3&curl&&kltvv", false, "V4LU3"},
+        {"text ends at a NUL",
+         std::string("cookie&V4LU3&\0", 14) + "curl&" + kStreamHex + "&kltvv", false, ""},
         // RC4 of "file:///etc/passwd": only web streams are taken.
         {"local path", "cookie&V4LU3&curl&72A184C5DAA2CA042B4FEC1CA747E4C4853A&kltvv", false,
          "V4LU3"},

@@ -10,7 +10,7 @@ using Hosts = std::vector<std::string>;
 TEST(HostListTest, PiecesBetweenStars)
 {
     struct Case {
-        const char *body;
+        std::string body;
         Hosts hosts;
     } cases[] = {
         {"*a.example*b.example*c.example*d.example*",
@@ -23,6 +23,7 @@ TEST(HostListTest, PiecesBetweenStars)
         {"*", {}},
         {"no stars", {}},
         {"", {}},
+        {std::string("*a*b*\0c*d*", 10), {"a", "b"}},  // the body ends at a NUL
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);

@@ -122,6 +122,25 @@ TEST(PageBounds, TruncatedPagesParseWithinTheirBytes)
     }
 }
 
+TEST(PageBounds, NulEndsThePage)
+{
+    const std::string nul(1, '\0');
+    for (int source = 1; source <= 4; ++source) {
+        SCOPED_TRACE(source);
+        const std::string twoHits = samplePage(source, {numberedHits(2)});
+        const std::string more = samplePage(source, {numberedHits(3)});
+        const Parsed alone = parse(source, twoHits);
+        const Parsed parsed = parse(source, twoHits + nul + more);
+        ASSERT_EQ(parsed.results.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(parsed.results[i].details, alone.results[i].details);
+
+        const Parsed cutAtStart = parse(source, nul + more);
+        EXPECT_TRUE(cutAtStart.results.empty());
+        EXPECT_EQ(cutAtStart.outcomes.failedSources, std::to_string(source));
+    }
+}
+
 TEST(PageBounds, MissingDelimitersGiveEmptyPieces)
 {
     const std::string magnet(kMagnet);
