@@ -54,6 +54,20 @@ std::string_view elementTextAfter(std::string_view page, std::string_view label,
     return textBetween(page, ">", "<", findFrom(page, label, cursor, true), cursor);
 }
 
+std::string_view valueBeforeClose(std::string_view page, std::string_view label,
+                                  std::string_view open, int skip, std::string_view close,
+                                  int &cursor)
+{
+    const int labelAt = findFrom(page, label, cursor, true);
+    const int openAt = findFrom(page, open, labelAt, true);
+    const int start = openAt < 1 ? -1 : openAt + skip;
+    const int closeAt = findFrom(page, close, start, true);
+    if (closeAt < 1)
+        return {};
+    cursor = closeAt - 1;
+    return cut(page, start, closeAt - 1);
+}
+
 std::string toGbk(std::string_view utf8Piece)
 {
     const bool ascii = std::all_of(utf8Piece.begin(), utf8Piece.end(),
@@ -79,6 +93,7 @@ struct DetailsTexts {
     std::string linkLabel = charset::gbk("\r\n\r\n下载链接：");
     std::string hint = charset::gbk("\r\n用鼠标左键双击文件即可直接在线播放，或单击鼠标右键用迅雷影音播放。"
                                     "如不能播放，请使用迅雷下载。");
+    std::string filesLabel = charset::gbk("\r\n\r\n包含文件：\r\n\r\n");
     std::string sourceLabel = charset::gbk("\r\n\r\n文件分类：");
 };
 
@@ -103,6 +118,11 @@ std::string detailsHead(std::string_view title, std::string_view link)
 void appendField(std::string &details, std::string_view label, std::string_view value)
 {
     details.append("\r\n\r\n").append(label).append(value);
+}
+
+void appendFiles(std::string &details, std::string_view files)
+{
+    details.append(detailsTexts().filesLabel).append(files);
 }
 
 void appendSourceLine(std::string &details, int source)

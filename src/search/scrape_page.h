@@ -34,6 +34,13 @@ std::string_view textBetween(std::string_view page, std::string_view open, std::
 // ">" that follows the label up to the next "<", as textBetween.
 std::string_view elementTextAfter(std::string_view page, std::string_view label, int &cursor);
 
+// The value after label, searched from cursor: it starts skip bytes past the first open
+// after the label and ends before the byte that precedes the next close; cursor moves
+// to that byte. Empty, cursor unchanged, when a delimiter is missing.
+std::string_view valueBeforeClose(std::string_view page, std::string_view label,
+                                  std::string_view open, int skip, std::string_view close,
+                                  int &cursor);
+
 // A cut piece converted from UTF-8 to GBK (ASCII passes unchanged).
 std::string toGbk(std::string_view utf8Piece);
 
@@ -46,6 +53,9 @@ std::string detailsHead(std::string_view title, std::string_view link);
 
 // "\r\n\r\n" + label + value; label is a GBK text ending in a full-width colon.
 void appendField(std::string &details, std::string_view label, std::string_view value);
+
+// "\r\n\r\n包含文件：" and then "\r\n\r\n" + files (a GBK text).
+void appendFiles(std::string &details, std::string_view files);
 
 // "\r\n\r\n文件分类：" + the source digit.
 void appendSourceLine(std::string &details, int source);

@@ -32,7 +32,6 @@ struct Markers {
     std::string titleAttribute = "title=\"";
     std::string hrefNoise = "  href=";
     std::string lightColorTag = "<spanclass=\"lightColor\">";  // as it reads once spaces are gone
-    std::string filesLabel = charset::gbk("包含文件：");
     std::array<scrape::FieldLabels, 4> fields = {{
         {scrape::pageMarker("创建时间："), charset::gbk("上传时间：")},
         {scrape::pageMarker("文件大小："), charset::gbk("文件大小：")},
@@ -114,20 +113,13 @@ void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResu
 
         const std::string_view rawFiles =
             scrape::textBetween(page, "<li>", "</ul>", cursor, cursor);
-        scrape::appendField(result.details, m.filesLabel, {});
-        result.details.append("\r\n\r\n").append(cleanFileList(rawFiles, m));
+        scrape::appendFiles(result.details, cleanFileList(rawFiles, m));
 
-        // Each value sits between "<b>" and "</b>" after its label.
+        // Each value sits between "<b>" and "</b>" after its label: it starts two bytes
+        // after the "b" and ends before the "<" of "/b".
         for (const scrape::FieldLabels &field : m.fields) {
-            std::string_view value;
-            const int label = findFrom(page, field.pageLabel, cursor, true);
-            const int bold = findFrom(page, "b", label, true);
-            const int valueStart = bold < 1 ? -1 : bold + 2;
-            const int close = findFrom(page, "/b", valueStart, true);
-            if (close > 0) {
-                value = cut(page, valueStart, close - 1);
-                cursor = close - 1;
-            }
+            const std::string_view value =
+                scrape::valueBeforeClose(page, field.pageLabel, "b", 2, "/b", cursor);
             scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
         }
         scrape::appendSourceLine(result.details, 1);

@@ -31,7 +31,6 @@ struct Markers {
     std::string pageCheck = scrape::pageMarker("磁力链接");
     std::string countStart = scrape::pageMarker("<span>大约 ");
     std::string countEnd = scrape::pageMarker(" 条结果，");
-    std::string filesLabel = charset::gbk("包含文件：");
     std::array<scrape::FieldLabels, 4> fields = {{
         {scrape::pageMarker("创建时间："), charset::gbk("上传时间：")},
         {scrape::pageMarker("文件大小："), charset::gbk("文件大小：")},
@@ -131,21 +130,13 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
 
         const std::string_view rawFiles =
             scrape::textBetween(page, "<li>", "</ul>", cursor, cursor);
-        scrape::appendField(result.details, m.filesLabel, {});
-        result.details.append("\r\n\r\n").append(cleanFileList(rawFiles));
+        scrape::appendFiles(result.details, cleanFileList(rawFiles));
 
         // Each value runs from the ">" after its label up to, not including, the byte
         // before the next "/" (the "<" of "</b>").
         for (const scrape::FieldLabels &field : m.fields) {
-            std::string_view value;
-            const int label = findFrom(page, field.pageLabel, cursor, true);
-            const int gt = findFrom(page, ">", label, true);
-            const int valueStart = gt < 1 ? -1 : gt + 1;
-            const int slash = findFrom(page, "/", valueStart, true);
-            if (slash > 0) {
-                value = cut(page, valueStart, slash - 1);
-                cursor = slash - 1;
-            }
+            const std::string_view value =
+                scrape::valueBeforeClose(page, field.pageLabel, ">", 1, "/", cursor);
             scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
         }
         scrape::appendSourceLine(result.details, 2);

@@ -23,7 +23,6 @@ using scrape::findFrom;
 
 struct Markers {
     std::string anchor = scrape::pageMarker("创建日期：");
-    std::string filesLabel = charset::gbk("包含文件：");
     std::array<scrape::FieldLabels, 3> fields = {{
         {scrape::pageMarker("创建日期："), charset::gbk("上传时间：")},
         {scrape::pageMarker("文件大小："), charset::gbk("文件大小：")},
@@ -81,8 +80,7 @@ void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResu
         result.source = 3;
         result.iconKind = iconKindOf(title);
         result.details = scrape::detailsHead(title, link);
-        scrape::appendField(result.details, m.filesLabel, {});
-        result.details.append("\r\n\r\n").append(title);
+        scrape::appendFiles(result.details, title);  // the title stands for the file
 
         for (const scrape::FieldLabels &field : m.fields) {
             const std::string_view value = scrape::elementTextAfter(page, field.pageLabel, cursor);

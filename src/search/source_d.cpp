@@ -23,7 +23,6 @@ using scrape::findFrom;
 
 struct Markers {
     std::string anchor = scrape::pageMarker("收录时间：");
-    std::string filesLabel = charset::gbk("包含文件：");
     std::array<scrape::FieldLabels, 4> fields = {{
         {scrape::pageMarker("收录时间："), charset::gbk("上传时间：")},
         {scrape::pageMarker("活跃热度："), charset::gbk("下载热度：")},
@@ -95,8 +94,7 @@ void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResu
         result.source = 4;
         result.iconKind = iconKindOf(title);
         result.details = scrape::detailsHead(title, link);
-        scrape::appendField(result.details, m.filesLabel, {});
-        result.details.append("\r\n\r\n").append(title);
+        scrape::appendFiles(result.details, title);  // the title stands for the file
 
         for (const scrape::FieldLabels &field : m.fields) {
             const std::string_view value = scrape::elementTextAfter(page, field.pageLabel, cursor);
