@@ -6,9 +6,6 @@
 #include "app/product.h"
 #include "app/search_page_text.h"
 #include "net/charset.h"
-#include "net/http_fetch.h"
-#include "net/text.h"
-#include "web/maker_site.h"
 #include "web/update_check.h"
 
 #include <QAction>
@@ -16,23 +13,6 @@
 using btseeker::app::fromGbk;
 using btseeker::app::fromGbkLines;
 namespace web = btseeker::web;
-
-namespace {
-
-// web::fetchVersionInfo with a cancel flag, so that quitting never waits for a slow
-// maker host.
-std::string fetchVersionInfo(const std::string &makerHost, const std::atomic<bool> &cancel)
-{
-    const std::string address = web::makerFileAddress(makerHost, "bbxx.txt");
-    if (address.empty())
-        return {};
-    btseeker::net::FetchOptions options;
-    options.cancel = &cancel;
-    std::string body = btseeker::text::cutAtNul(btseeker::net::httpFetch(address, options));
-    return web::isVersionInfo(body) ? body : std::string();
-}
-
-}  // namespace
 
 UpdateChecker::UpdateChecker(MainWindow &window) : QObject(&window), m_window(window)
 {
@@ -54,7 +34,7 @@ void UpdateChecker::startAutomaticCheck()
     if (m_worker.joinable())
         return;
     m_worker = std::thread([this, host = m_window.settings().makerHost] {
-        std::string text = fetchVersionInfo(host, m_cancel);
+        std::string text = web::fetchVersionInfo(host, &m_cancel);
         // Posted to this object: dropped if it is gone by then (the destructor joins
         // this thread before the object goes away, so `this` is still valid here).
         QMetaObject::invokeMethod(

@@ -9,12 +9,14 @@
 
 namespace btseeker::web {
 
-std::string fetchVersionInfo(const std::string &makerHost)
+std::string fetchVersionInfo(const std::string &makerHost, const std::atomic<bool> *cancel)
 {
     const std::string address = makerFileAddress(makerHost, "bbxx.txt");
     if (address.empty())
         return {};
-    std::string body = text::cutAtNul(net::httpFetch(address));
+    net::FetchOptions options;
+    options.cancel = cancel;
+    std::string body = text::cutAtNul(net::httpFetch(address, options));
     return isVersionInfo(body) ? body : std::string();
 }
 

@@ -3,6 +3,7 @@
 // "下载", the product name followed by "v" and the version, and one or more
 // "http://" addresses, the last of which is the download address.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,10 @@ namespace btseeker::web {
 
 // GET http://<makerHost>/soft/btseeker/bbxx.txt, body as text. The text when it
 // is version information (holds "下载"); empty otherwise, including a failed
-// request, in which case the caller keeps its previous versionInfo.
-std::string fetchVersionInfo(const std::string &makerHost);
+// request, in which case the caller keeps its previous versionInfo. Setting cancel
+// ends the request early (empty result).
+std::string fetchVersionInfo(const std::string &makerHost,
+                             const std::atomic<bool> *cancel = nullptr);
 
 bool isVersionInfo(std::string_view text);
 
