@@ -1,5 +1,5 @@
-# The video engine: libmpv and minizip for btseeker_playback, the embedded engine archive,
-# and the Qt video view (btseeker_playback_view) for the desktop application.
+# The video engine: libmpv and minizip for btseeker_playback, and the embedded engine
+# archive.
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_program(ZIP_EXECUTABLE zip REQUIRED)
@@ -37,11 +37,3 @@ add_custom_command(
 target_sources(btseeker_playback PRIVATE ${engine_archive_cpp})
 target_link_libraries(btseeker_playback PUBLIC PkgConfig::MPV PkgConfig::MINIZIP)
 
-if(BTSEEKER_BUILD_APP)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets Gui OpenGL OpenGLWidgets)
-  file(GLOB view_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_view.cpp)
-  add_library(btseeker_playback_view STATIC ${view_sources})
-  set_target_properties(btseeker_playback_view PROPERTIES AUTOMOC ON)
-  target_link_libraries(btseeker_playback_view PUBLIC btseeker_playback Qt6::Widgets Qt6::Gui
-                        Qt6::OpenGL Qt6::OpenGLWidgets)
-endif()
