@@ -3,16 +3,17 @@
 #include "app/relaunch.h"
 #include "app/window_fade.h"
 #include "app/window_layout.h"
+#include "support/stub_programs.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
 #include <vector>
 
 using namespace btseeker::app;
+using btseeker::testing::StubFolder;
 using Args = std::vector<std::string>;
 
 Q_DECLARE_METATYPE(Args)
@@ -61,50 +62,28 @@ void StartupRules::relaunchRecognisesOnlyAnExactLeadingQd()
     QVERIFY(!isRelaunched({"x", "qd"}));
 }
 
-namespace {
-
-// A stand-in program that writes each argument it got on a line of its own.
-QString writeRecorder(const QTemporaryDir &dir)
-{
-    const QString script = dir.filePath(QStringLiteral("recorder"));
-    QFile file(script);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.tmp\"\n"
-               "mv \"$0.out.tmp\" \"$0.out\"\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return script;
-}
-
-}  // namespace
-
 void StartupRules::relaunchStartsTheProgramWithSeparateArguments()
 {
-    QTemporaryDir dir;
-    const QString recorder = writeRecorder(dir);
-    QVERIFY(!recorder.isEmpty());
-    const QString marker = dir.filePath(QStringLiteral("injected"));
-    const Args arguments{"a", "b c", "$(touch " + marker.toStdString() + ")"};
+    const StubFolder stubs;
+    const std::string recorder = stubs.writeRecorder("recorder");
+    const std::string marker = stubs.file("injected");
+    const Args arguments{"a", "b c", "$(touch " + marker + ")"};
 
-    QVERIFY(relaunchSelf(recorder.toStdString(), arguments));
+    QVERIFY(relaunchSelf(recorder, arguments));
 
-    QFile out(recorder + QStringLiteral(".out"));
-    QTRY_VERIFY_WITH_TIMEOUT(out.exists(), 10000);
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines, (QStringList{"qd", "a", "b c", "$(touch " + marker + ")"}));
-    QVERIFY(!QFile::exists(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(stubs.recorded("recorder"), 10000);
+    QCOMPARE(stubs.arguments("recorder").value_or(Args{}),
+             (Args{"qd", "a", "b c", "$(touch " + marker + ")"}));
+    QVERIFY(!QFile::exists(QString::fromStdString(marker)));
 }
 
 void StartupRules::relaunchRefusesWhenAlreadyRelaunched()
 {
-    QTemporaryDir dir;
-    const QString recorder = writeRecorder(dir);
-    QVERIFY(!relaunchSelf(recorder.toStdString(), {"qd", "x"}));
+    const StubFolder stubs;
+    QVERIFY(!relaunchSelf(stubs.writeRecorder("recorder"), {"qd", "x"}));
     QTest::qWait(300);
-    QVERIFY(!QFile::exists(recorder + QStringLiteral(".out")));
-    QVERIFY(!relaunchSelf(dir.filePath(QStringLiteral("missing")).toStdString(), {}));
+    QVERIFY(!stubs.recorded("recorder"));
+    QVERIFY(!relaunchSelf(stubs.file("missing"), {}));
 }
 
 void StartupRules::configPathFromArguments()

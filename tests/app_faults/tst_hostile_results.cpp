@@ -11,11 +11,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using searchtest::BoxRecorder;
@@ -46,67 +44,25 @@ bool isSourceUrl(int source, const std::string &url)
     return url.find(marks[source - 1]) != std::string::npos;
 }
 
-// Stub programs in a folder that is also the working folder while a test runs.
-class Stubs {
+// The working folder, for the length of a test.
+class WorkingFolder {
 public:
-    Stubs()
+    explicit WorkingFolder(const QString &path) : m_previous(QDir::currentPath())
     {
-        write("xdg-mime", "echo stubmagnet.desktop\n");
-        write("xdg-open", recorder("xdg-open"));
-        write("player", recorder("player"));
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
+        QDir::setCurrent(path);
     }
-    ~Stubs() { QDir::setCurrent(m_previous); }
-
-    btseeker::tools::ToolCommands commands() const
-    {
-        btseeker::tools::ToolCommands commands;
-        commands.xdgMime = path("xdg-mime");
-        commands.xdgOpen = path("xdg-open");
-        commands.magnetHandlerPrefix = "stubmagnet";
-        commands.playerCommand = path("player");
-        return commands;
-    }
-    // Every argument the program got, once it has written them.
-    QStringList arguments(const QString &program) const
-    {
-        QFile file(m_dir.filePath(program + ".args"));
-        if (!QTest::qWaitFor([&] { return file.exists(); }, 10000) ||
-            !file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("(nothing recorded)")};
-        QStringList args = QString::fromUtf8(file.readAll()).split(QChar(0));
-        args.removeLast();  // after the last NUL
-        return args;
-    }
-    bool anyInjectedCommandRan() const
-    {
-        const QStringList ran = QDir(m_dir.path()).entryList({QStringLiteral("ran*")});
-        return !ran.isEmpty();
-    }
+    ~WorkingFolder() { QDir::setCurrent(m_previous); }
 
 private:
-    std::string path(const QString &name) const { return m_dir.filePath(name).toStdString(); }
-    void write(const QString &name, const QString &body)
-    {
-        QFile file(m_dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(("#!/bin/sh\n" + body).toUtf8());
-        file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                            QFileDevice::ExeOwner);
-    }
-    // Writes each argument followed by a NUL, then renames the file into place.
-    QString recorder(const QString &name) const
-    {
-        const QString base = m_dir.filePath(name);
-        return QStringLiteral("printf '%s\\0' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1.args'\n")
-            .arg(base);
-    }
-
-    QTemporaryDir m_dir;
     QString m_previous;
 };
+
+bool anyInjectedCommandRan(const btseeker::testing::StubFolder &stubs)
+{
+    return !QDir(QString::fromStdString(stubs.path().string()))
+                .entryList({QStringLiteral("ran*")})
+                .isEmpty();
+}
 
 }  // namespace
 
@@ -128,7 +84,8 @@ void HostileResultsTest::shownLiterallyAndHandedOverIntact_data()
 void HostileResultsTest::shownLiterallyAndHandedOverIntact()
 {
     QFETCH(int, source);
-    Stubs stubs;
+    btseeker::testing::StubFolder stubs;
+    const WorkingFolder inStubs(QString::fromStdString(stubs.path().string()));
     BoxRecorder boxes;
     samples::SamplePage sample;
     samples::SampleHit hit;
@@ -144,7 +101,7 @@ void HostileResultsTest::shownLiterallyAndHandedOverIntact()
         return isSourceUrl(source, url) ? page : std::string();
     });
     new ResultActions(*window, *search);
-    new HandOffActions(*window, *search, stubs.commands());
+    new HandOffActions(*window, *search, searchtest::stubTools(stubs));
     QSignalSpy finished(search, &SearchPage::searchFinished);
     window->搜索框->setText(QStringLiteral("x"));
     search->startSearch();
@@ -165,10 +122,10 @@ void HostileResultsTest::shownLiterallyAndHandedOverIntact()
     QCOMPARE(searchtest::fromGbk(search->resultAt(0)->link), link);
     window->actionThunderDownload->trigger();
     window->actionThunderPlayerPlay->trigger();
-    QCOMPARE(stubs.arguments(QStringLiteral("xdg-open")), QStringList{link});
-    QCOMPARE(stubs.arguments(QStringLiteral("player")), QStringList{link});
+    QCOMPARE(searchtest::recordedArguments(stubs, QStringLiteral("xdg-open")), QStringList{link});
+    QCOMPARE(searchtest::recordedArguments(stubs, QStringLiteral("player")), QStringList{link});
     QTest::qWait(200);  // anything a shell had started would have run by now
-    QVERIFY(!stubs.anyInjectedCommandRan());
+    QVERIFY(!anyInjectedCommandRan(stubs));
 }
 
 QTEST_MAIN(HostileResultsTest)

@@ -142,4 +142,25 @@ QString fromGbk(const std::string &gbk)
     return QString::fromStdString(btseeker::charset::gbkToUtf8(gbk));
 }
 
+btseeker::tools::ToolCommands stubTools(const btseeker::testing::StubFolder &stubs)
+{
+    btseeker::tools::ToolCommands commands;
+    commands.xdgMime = stubs.writeScript("xdg-mime", "echo stubmagnet.desktop");
+    commands.xdgOpen = stubs.writeRecorder("xdg-open");
+    commands.playerCommand = stubs.writeRecorder("player");
+    commands.magnetHandlerPrefix = "stubmagnet";
+    return commands;
+}
+
+QStringList recordedArguments(const btseeker::testing::StubFolder &stubs, const QString &program)
+{
+    const std::string name = program.toStdString();
+    if (!QTest::qWaitFor([&] { return stubs.recorded(name); }, 10000))
+        return {QStringLiteral("(nothing recorded)")};
+    QStringList arguments;
+    for (const std::string &argument : stubs.arguments(name).value_or(std::vector<std::string>{}))
+        arguments << QString::fromStdString(argument);
+    return arguments;
+}
+
 }  // namespace searchtest

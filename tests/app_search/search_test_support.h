@@ -6,10 +6,13 @@
 #include "app/message_boxes.h"
 #include "app/search_page.h"
 #include "app/search_page_binding.h"
+#include "support/stub_programs.h"
+#include "tools/desktop_tools.h"
 #include "world/world_launcher.h"
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -73,5 +76,11 @@ struct CannedSearch {
 CannedSearch cannedSearch(const std::string &page);
 
 QString fromGbk(const std::string &gbk);
+
+// Tools that are stubs in `stubs`: xdg-mime names the handler "stubmagnet" (the prefix
+// set here), xdg-open and the player record their arguments.
+btseeker::tools::ToolCommands stubTools(const btseeker::testing::StubFolder &stubs);
+// Every argument the recorder `program` got, once it has run (bounded wait).
+QStringList recordedArguments(const btseeker::testing::StubFolder &stubs, const QString &program);
 
 }  // namespace searchtest

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using searchtest::BoundWindow;
@@ -23,52 +22,6 @@ namespace {
 
 // Characters a shell would act on: the link must arrive exactly as it is.
 const char *const kLink = "magnet:?xt=urn:btih:ABC def;$(touch pwned)'\"x";
-
-// Stub xdg-mime, xdg-open and player in a temporary folder.
-struct Stubs {
-    Stubs()
-    {
-        write("xdg-mime", "echo stubmagnet.desktop\n");
-        write("xdg-open", recorder("xdg-open"));
-        write("player", recorder("player"));
-    }
-    void write(const QString &name, const QString &body)
-    {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(("#!/bin/sh\n" + body).toUtf8());
-        file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                            QFileDevice::ExeOwner);
-    }
-    // Records the argument count and the first argument, each file written whole.
-    QString recorder(const QString &name) const
-    {
-        const QString base = dir.filePath(name);
-        return QStringLiteral("printf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1.arg'\n"
-                              "printf '%s' \"$#\" > '%1.count'\n")
-            .arg(base);
-    }
-    QString read(const QString &name) const
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    bool recorded(const QString &name) const { return QFile::exists(dir.filePath(name + ".arg")); }
-
-    btseeker::tools::ToolCommands commands(bool thunderInstalled, bool playerInstalled) const
-    {
-        btseeker::tools::ToolCommands commands;
-        commands.xdgMime = dir.filePath("xdg-mime").toStdString();
-        commands.xdgOpen = dir.filePath("xdg-open").toStdString();
-        commands.magnetHandlerPrefix = thunderInstalled ? "stubmagnet" : "thunder";
-        commands.playerCommand = playerInstalled ? dir.filePath("player").toStdString()
-                                                 : dir.filePath("no-player").toStdString();
-        return commands;
-    }
-
-    QTemporaryDir dir;
-};
 
 // The version text the world serves, as the update question shows it.
 QString servedVersionText()
@@ -147,13 +100,18 @@ void HandOffUpdateTest::handOffs()
     QFETCH(bool, handedOver);
     QFETCH(QString, page);
 
-    Stubs stubs;
+    btseeker::testing::StubFolder stubs;
+    btseeker::tools::ToolCommands commands = searchtest::stubTools(stubs);
+    if (!installed) {
+        commands.magnetHandlerPrefix = "thunder";
+        commands.playerCommand = stubs.file("no-player");
+    }
     BoxRecorder boxes;
     searchtest::UrlRecorder urls;
     const auto canned =
         searchtest::cannedSearch(searchtest::sourceAPage("one.mkv", kLink, "<li>one.mkv</li>"));
     MainWindow *window = canned.window.get();
-    new HandOffActions(*window, *canned.page, stubs.commands(installed, installed));
+    new HandOffActions(*window, *canned.page, commands);
     QCOMPARE(window->超级列表框1->count(), 1);
     window->超级列表框1->setCurrentRow(0);
 
@@ -172,9 +130,7 @@ void HandOffUpdateTest::handOffs()
 
     const QString program = player ? "player" : "xdg-open";
     if (handedOver) {
-        QTRY_VERIFY_WITH_TIMEOUT(stubs.recorded(program), 10000);
-        QCOMPARE(stubs.read(program + ".arg"), QString::fromUtf8(kLink));
-        QTRY_COMPARE_WITH_TIMEOUT(stubs.read(program + ".count"), QStringLiteral("1"), 5000);
+        QCOMPARE(searchtest::recordedArguments(stubs, program), QStringList{QString::fromUtf8(kLink)});
     } else {
         QTest::qWait(300);
         QVERIFY(!stubs.recorded("player"));

@@ -7,7 +7,7 @@
 #include "net/charset.h"
 #include "playback/engine_archive.h"
 #include "stored_zip.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

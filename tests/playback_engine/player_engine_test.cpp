@@ -15,7 +15,7 @@
 #include "playback/engine_archive.h"
 #include "playback/player_engine.h"
 #include "sample_video.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "playback/player_engine.h"
 #include "playback/player_view.h"
 #include "sample_video.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

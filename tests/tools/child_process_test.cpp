@@ -1,4 +1,4 @@
-#include "stub_folder.h"
+#include "support/stub_programs.h"
 #include "tools/child_process.h"
 
 #include <gtest/gtest.h>

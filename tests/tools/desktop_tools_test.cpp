@@ -1,4 +1,5 @@
-#include "stub_folder.h"
+#include "support/stub_programs.h"
+#include "zombie_children.h"
 #include "tools/desktop_tools.h"
 
 #include <gtest/gtest.h>
@@ -102,12 +103,10 @@ protected:
         m_commands.searchPath = m_stubs.path().string();
     }
 
-    // The argument count and first argument the stub recorded.
-    std::pair<std::string, std::string> received(const std::string &stub)
+    // Every argument the stub got.
+    std::vector<std::string> received(const std::string &stub)
     {
-        const auto count = testing::waitForFile(m_stubs.file(stub + ".count"), 5s);
-        const auto arg = testing::waitForFile(m_stubs.file(stub + ".arg"), 5s);
-        return {count.value_or("none"), arg.value_or("none")};
+        return m_stubs.waitForArguments(stub, 5s).value_or(std::vector<std::string>{"(none)"});
     }
 
     StubFolder m_stubs;
@@ -119,8 +118,8 @@ TEST_F(HandOver, HostileLinkReachesHandlerAndPlayerIntactAsOneArgument)
     const std::string link = hostileLink(m_stubs);
     ASSERT_TRUE(openWithMagnetHandler(m_commands, link));
     ASSERT_TRUE(startPlayerWith(m_commands, link));
-    EXPECT_EQ(received("xdg-open"), std::make_pair(std::string("1"), link));
-    EXPECT_EQ(received("player"), std::make_pair(std::string("1"), link));
+    EXPECT_EQ(received("xdg-open"), std::vector{link});
+    EXPECT_EQ(received("player"), std::vector{link});
     EXPECT_FALSE(anyInjectedCommandRan(m_stubs));
     EXPECT_TRUE(testing::waitUntilNoZombies(5s));
 }
@@ -129,7 +128,7 @@ TEST_F(HandOver, BrowserGetsTheAddress)
 {
     const std::string page = "http://127.0.0.1:1/download?a=1&b='2'";
     ASSERT_TRUE(openInBrowser(m_commands, page));
-    EXPECT_EQ(received("xdg-open"), std::make_pair(std::string("1"), page));
+    EXPECT_EQ(received("xdg-open"), std::vector{page});
 }
 
 TEST_F(HandOver, RefusesWhatIsNotAMagnetLinkOrWebAddress)
@@ -144,7 +143,7 @@ TEST_F(HandOver, RefusesWhatIsNotAMagnetLinkOrWebAddress)
         EXPECT_FALSE(openInBrowser(m_commands, address));
     }
     EXPECT_TRUE(startPlayerWith(m_commands, "MAGNET:?xt=urn:btih:AB"));
-    EXPECT_EQ(received("player").second, "MAGNET:?xt=urn:btih:AB");
+    EXPECT_EQ(received("player"), std::vector<std::string>{"MAGNET:?xt=urn:btih:AB"});
 }
 
 TEST_F(HandOver, MissingPlayerOrHandlerIsNotStarted)

@@ -1,4 +1,4 @@
-#include "stub_folder.h"
+#include "support/stub_programs.h"
 #include "tools/hand_off.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ TEST(HandOff, InstalledHandlerGetsTheLinkWithoutQuestions)
         handOff(HandOffTarget::Thunder, commands, kLink, kPage, script.asker());
     EXPECT_EQ(decision.action, HandOffAction::HandOver);
     EXPECT_TRUE(script.asked.empty());
-    EXPECT_EQ(testing::waitForFile(stubs.file("xdg-open.arg"), 5s), kLink);
+    EXPECT_EQ(stubs.waitForArguments("xdg-open", 5s), std::vector{kLink});
 }
 
 TEST(HandOff, MissingPlayerAndYesOpensTheDownloadPage)
@@ -96,7 +96,7 @@ TEST(HandOff, MissingPlayerAndYesOpensTheDownloadPage)
     const HandOffDecision decision =
         handOff(HandOffTarget::ThunderPlayer, commands, kLink, kPage, script.asker());
     EXPECT_EQ(decision.action, HandOffAction::OpenDownloadPage);
-    EXPECT_EQ(testing::waitForFile(stubs.file("xdg-open.arg"), 5s), kPage);
+    EXPECT_EQ(stubs.waitForArguments("xdg-open", 5s), std::vector{kPage});
 }
 
 }  // namespace

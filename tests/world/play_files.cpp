@@ -1,5 +1,7 @@
 #include "play_files.h"
 
+#include "percent_encoding.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -98,15 +100,9 @@ std::string upperHex(const std::string& bytes)
 std::optional<std::string> decodeHex(const std::string& hex)
 {
     if (hex.size() % 2 != 0) return std::nullopt;
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
     std::string bytes;
     for (size_t i = 0; i < hex.size(); i += 2) {
-        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        const int high = hexDigitValue(hex[i]), low = hexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes += static_cast<char>(high * 16 + low);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "percent_encoding.h"
 
 #include <optional>
 #include <string>
@@ -39,11 +40,6 @@ ResultPage resultPage(const Catalogue& catalogue, int source, const SearchReques
 std::vector<long> pagerNumbers(long current, long pageCount);
 
 std::string escapeHtml(const std::string& text);
-// Every byte as "%" and two upper-case hex digits, letters and digits included.
-std::string percentEncodeAll(const std::string& bytes);
-std::string percentDecode(const std::string& text);
-// URL component encoding: letters, digits and "-_.~" stay, every other byte becomes %XX.
-std::string urlEncodeComponent(const std::string& bytes);
 // The name HTML-escaped, each occurrence of a keyword word wrapped in open/close tags.
 std::string highlighted(const std::string& name, const std::vector<std::string>& words,
                         const std::string& open, const std::string& close);

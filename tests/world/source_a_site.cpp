@@ -49,7 +49,7 @@ void writeHit(PageWriter& page, const CatalogueEntry& entry, const std::vector<s
     page.line("    </ul>").line("  </div>").line("  <div class=\"item-bar\">");
     page.line("    <span class=\"cpill fileType1\">" + fileKindLabel(entry.name) + "</span>");
     page.line("    <a class=\"download\" href=\"" + magnet +
-              "&dn=" + urlEncodeComponent(entry.name) + kTrackers + "\">磁力链接</a>");
+              "&dn=" + percentEncode(entry.name) + kTrackers + "\">磁力链接</a>");
     page.line("    <span>创建时间：<b>" + entry.created + "</b></span>");
     page.line("    <span>文件大小：<b>" + escapeHtml(entry.size) + "</b></span>");
     page.line("    <span>下载热度：<b>" + std::to_string(entry.heat) + "</b></span>");

@@ -1,5 +1,7 @@
 #include "world_launcher.h"
 
+#include "percent_encoding.h"
+
 #include <httplib.h>
 
 #include <fcntl.h>
@@ -9,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -22,22 +23,6 @@ namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
-
-std::string queryValue(const std::string& text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 // Reads the child's first line, "listening on HOST:PORT", within the time-out; 0 if none.
 int readPort(int fd)
@@ -184,7 +169,7 @@ bool WorldProcess::setFault(int source, const std::string& mode)
 bool WorldProcess::setFault(const std::string& target, const std::string& mode)
 {
     int status = 0;
-    return get("/_world/fault?source=" + queryValue(target) + "&mode=" + queryValue(mode),
+    return get("/_world/fault?source=" + percentEncode(target) + "&mode=" + percentEncode(mode),
                &status) &&
            status == 200;
 }
@@ -192,7 +177,7 @@ bool WorldProcess::setFault(const std::string& target, const std::string& mode)
 bool WorldProcess::setAnnouncedVersion(const std::string& version)
 {
     int status = 0;
-    return get("/_world/version?announce=" + queryValue(version), &status) && status == 200;
+    return get("/_world/version?announce=" + percentEncode(version), &status) && status == 200;
 }
 
 bool WorldProcess::setHostCount(int count)

@@ -1,4 +1,4 @@
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <stdlib.h>
 
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 TempFolder::TempFolder()
 {
     // Always under /tmp: tests point TMPDIR at their own folders.
-    std::string pattern = "/tmp/btseeker-engine-test-XXXXXX";
+    std::string pattern = "/tmp/btseeker-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
