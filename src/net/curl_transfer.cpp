@@ -30,11 +30,16 @@ public:
     void startHop()
     {
         m_body.clear();
+        m_overCap = false;
         startResponse();
     }
 
     std::string takeBody() { return std::move(m_body); }
     std::string headers() const { return m_headersTooLong ? std::string() : m_headers; }
+    const std::string &location() const { return m_location; }
+    bool headersEnded() const { return m_headersEnded; }
+    bool overCap() const { return m_overCap; }
+    std::size_t bodyBytes() const { return m_body.size(); }
 
     static size_t onBody(char *data, size_t size, size_t count, void *self)
     {
@@ -50,13 +55,18 @@ private:
     void startResponse()
     {
         m_headers.clear();
+        m_location.clear();
         m_headersEnded = false;
         m_headersTooLong = false;
     }
 
+    // Past the cap the first maxBodyBytes bytes stay and the transfer ends.
     size_t addBody(const char *data, size_t length)
     {
-        if (static_cast<long long>(m_body.size() + length) > m_maxBodyBytes) {
+        const auto room = static_cast<std::size_t>(m_maxBodyBytes) - m_body.size();
+        if (length > room) {
+            m_body.append(data, room);
+            m_overCap = true;
             return 0;  // ends the transfer with a write error
         }
         m_body.append(data, length);
@@ -70,12 +80,20 @@ private:
         }
         if (line.starts_with("HTTP/")) {
             startResponse();  // an interim (1xx) response or the next hop
-        } else if (m_headersEnded || m_headersTooLong) {
-            return;  // trailers, or a block already too long
+        } else if (m_headersEnded) {
+            return;  // trailers
+        }
+        if (isHeaderLine(line, "Location")) {
+            m_location = text::trim(std::string(line.substr(9)));
+        }
+        if (m_headersTooLong) {
+            m_headersEnded = line.empty();
+            return;
         }
         if (m_headers.size() + line.size() + 2 > m_maxHeaderBytes) {
             m_headersTooLong = true;
             m_headers.clear();
+            m_headersEnded = line.empty();
             return;
         }
         m_headers.append(line).append("\r\n");
@@ -84,10 +102,12 @@ private:
 
     std::string m_body;
     std::string m_headers;
+    std::string m_location;
     long long m_maxBodyBytes;
     std::size_t m_maxHeaderBytes;
     bool m_headersEnded = false;
     bool m_headersTooLong = false;
+    bool m_overCap = false;
 };
 
 // libcurl adds its own Accept and Content-Type lines when the block lacks them
@@ -162,8 +182,6 @@ void setCommonOptions(CURL *easy, const TransferRequest &request, ResponseSink &
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(request.limits.connectTimeoutSeconds * 1000));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(request.limits.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResponseSink::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ResponseSink::onHeader);
@@ -223,32 +241,103 @@ CURLcode runRequest(CURLM *multi, CURL *easy, Clock::time_point deadline,
     return result;
 }
 
+long long curlInfoSeconds(CURL *easy, CURLINFO info)
+{
+    curl_off_t value = 0;
+    return curl_easy_getinfo(easy, info, &value) == CURLE_OK ? value : 0;
+}
+
+// Plain words for a failed exchange (time-outs and the body cap are told apart
+// by the caller, which knows the limits).
+std::string failureReason(CURLcode code, bool bodyStarted, std::size_t bodyBytes)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return "refused";
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "host not found";
+    case CURLE_ABORTED_BY_CALLBACK:
+        return "cancelled";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+        return "TLS error";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "redirect refused";
+    default:
+        break;
+    }
+    if (bodyStarted) {
+        return "cut short after " + std::to_string(bodyBytes) + " bytes";
+    }
+    if (code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR) {
+        return "closed without an answer";
+    }
+    return curl_easy_strerror(code);
+}
+
 struct Redirect {
     std::string url;  // empty: the response is final
     long status = 0;
     bool allowed = true;
 };
 
-// Where a 301, 302, 303, 307 or 308 response sends the client. A secure
-// request is never redirected to plain HTTP.
-Redirect redirectOf(CURL *easy, bool secure)
+bool isRedirectStatus(long s) { return (s >= 301 && s <= 303) || s == 307 || s == 308; }
+
+// Where a 301, 302, 303, 307 or 308 response sends the client: its Location made
+// into a valid address (as a browser does) and resolved against the current one.
+// A secure request is never redirected to plain HTTP.
+Redirect redirectOf(CURL *easy, const std::string &current, const std::string &location,
+                    bool secure)
 {
     Redirect redirect;
-    char *location = nullptr;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &redirect.status);
-    const long s = redirect.status;
-    if ((s < 301 || s > 303) && s != 307 && s != 308) {
+    if (!isRedirectStatus(redirect.status) || location.empty()) {
         return redirect;
     }
-    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+    UrlHandle url(curl_url());
+    const std::string encoded = encodeUrlBytes(location);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, current.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_URL, encoded.c_str(), 0) != CURLUE_OK) {
         redirect.url = location;
-        redirect.allowed = startsWithNoCase(redirect.url, "https://") ||
-                           (!secure && startsWithNoCase(redirect.url, "http://"));
+        redirect.allowed = false;
+        return redirect;
     }
+    redirect.url = urlPart(url.get(), CURLUPART_URL);
+    redirect.allowed = startsWithNoCase(redirect.url, "https://") ||
+                       (!secure && startsWithNoCase(redirect.url, "http://"));
     return redirect;
 }
 
 }  // namespace
+
+std::string encodeUrlBytes(std::string_view url)
+{
+    static const std::string_view allowed =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+        "-._~:/?#[]@!$&'()*+,;=%";
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (const char c : url) {
+        if (allowed.find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += digits[byte >> 4];
+            out += digits[byte & 0xF];
+        }
+    }
+    return out;
+}
 
 bool isHeaderLine(std::string_view line, std::string_view name)
 {
@@ -281,25 +370,36 @@ TransferResult performTransfer(const TransferRequest &request)
     MultiHandle multi = makeMultiHandle();
     SlistHandle headers = headerList(request.headerLines, false);
     if (!easy || !multi || !headers) {
+        result.reason = "out of memory";
         return result;
     }
     ResponseSink sink(request.limits.maxBodyBytes, request.maxHeaderBytes);
     setCommonOptions(easy.get(), request, sink);
     curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
 
-    const auto deadline =
-        Clock::now() + std::chrono::seconds(request.limits.requestTimeoutSeconds);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(request.limits.requestTimeoutSeconds);
     const bool secure = startsWithNoCase(request.url, "https://");
     std::string url = request.url;
     const std::string firstOrigin = originOf(url);
     std::string target = request.target;
     int method = request.method;
     bool credentialsDropped = false;
+    const auto timedOut = [&] {
+        const bool connected = curlInfoSeconds(easy.get(), CURLINFO_CONNECT_TIME_T) > 0;
+        const bool whole = connected || Clock::now() - start >=
+                                            std::chrono::seconds(request.limits.requestTimeoutSeconds);
+        return "time-out after " +
+               std::to_string(whole ? request.limits.requestTimeoutSeconds
+                                    : request.limits.connectTimeoutSeconds) +
+               " s";
+    };
 
     for (int hop = 0;; ++hop) {
         const auto remaining =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (remaining.count() <= 0) {
+            result.reason = timedOut();
             return result;
         }
         curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
@@ -310,17 +410,36 @@ TransferResult performTransfer(const TransferRequest &request)
         sink.startHop();
         const CURLcode code = runRequest(multi.get(), easy.get(), deadline, request.cancel);
         result.headers = sink.headers();
+        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
         if (code != CURLE_OK) {
+            // Part of a final body is still a body: keep what arrived.
+            const bool bodyStarted = sink.headersEnded() &&
+                                     (!request.followRedirects || !isRedirectStatus(result.status));
+            if (code != CURLE_ABORTED_BY_CALLBACK && bodyStarted) {
+                result.body = sink.takeBody();
+            }
+            if (sink.overCap()) {
+                result.reason = "over the body cap";
+            } else if (code == CURLE_OPERATION_TIMEDOUT) {
+                result.reason = timedOut();
+            } else {
+                result.reason = failureReason(code, bodyStarted, result.body.size());
+            }
             return result;
+        }
+        if (!sink.headersEnded()) {
+            result.reason = "cut short in the response head";
+            return result;  // libcurl takes a head that stops mid-line for a whole answer
         }
         if (!request.followRedirects) {
             break;
         }
-        Redirect redirect = redirectOf(easy.get(), secure);
+        Redirect redirect = redirectOf(easy.get(), url, sink.location(), secure);
         if (redirect.url.empty()) {
             break;
         }
         if (!redirect.allowed || hop == kMaxRedirects) {
+            result.reason = "redirect refused";
             return result;
         }
         if (method == Post && redirect.status != 307 && redirect.status != 308) {
@@ -330,6 +449,7 @@ TransferResult performTransfer(const TransferRequest &request)
         if (!credentialsDropped && originOf(redirect.url) != firstOrigin) {
             headers = headerList(request.headerLines, true);
             if (!headers) {
+                result.reason = "out of memory";
                 return result;
             }
             curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());

@@ -32,8 +32,11 @@ struct TransferRequest {
 
 struct TransferResult {
     bool complete = false;  // the final response arrived whole within the limits
-    std::string body;       // empty unless complete
+    std::string body;       // the final response's body, whole or as far as it arrived
+                            // (empty when cancelled or when no final response began)
     std::string headers;    // raw block of the last response, lines ended by "\r\n"
+    long status = 0;        // of the last response; 0 when none arrived
+    std::string reason;     // empty when complete; else what went wrong, in plain words
 };
 
 // "http://host" or "https://host", with ":port" unless it is the default (0 means
@@ -41,6 +44,10 @@ struct TransferResult {
 // exactly that host.
 std::string checkedOrigin(bool secure, const std::string &host, int port,
                           const std::string &target);
+
+// Every byte outside the URL character set (spaces, controls, bytes of 0x80 and
+// above, "<>\"\\^`{|}") as %XX; "%" and the reserved characters stay.
+std::string encodeUrlBytes(std::string_view url);
 
 // True when the line is a header of that name (ASCII letters in any case).
 bool isHeaderLine(std::string_view line, std::string_view name);

@@ -5,6 +5,7 @@
 #include "net/text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -100,7 +101,9 @@ FetchLimits fetchLimits()
     return g_limits;
 }
 
-std::string httpFetch(const std::string &url, const FetchOptions &options)
+namespace {
+
+std::string fetch(const std::string &url, const FetchOptions &options, FetchReport &report)
 {
     const int method = options.method >= Get && options.method <= Head ? options.method : Get;
     const bool secure = text::toLower(text::left(url, 5)) == "https";
@@ -113,6 +116,7 @@ std::string httpFetch(const std::string &url, const FetchOptions &options)
         hasControlBytes(url) ? std::string()
                              : detail::checkedOrigin(secure, urlHost(url), urlPort(url), target);
     if (origin.empty()) {
+        report.reason = "bad address";
         return {};  // no connection could be opened; nothing is rewritten
     }
     request.url = origin + target;
@@ -161,7 +165,29 @@ std::string httpFetch(const std::string &url, const FetchOptions &options)
     if (options.receivedCookies) {
         *options.receivedCookies = received;
     }
-    return result.complete ? std::move(result.body) : std::string();
+    report.httpStatus = result.status;
+    report.reason = std::move(result.reason);
+    if (result.complete && result.status >= 400) {
+        report.reason = "server answered " + std::to_string(result.status);
+    }
+    return std::move(result.body);
+}
+
+}  // namespace
+
+std::string httpFetch(const std::string &url, const FetchOptions &options)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    FetchReport report;
+    std::string body = fetch(url, options, report);
+    if (options.report) {
+        report.bytes = static_cast<long long>(body.size());
+        report.milliseconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        *options.report = std::move(report);
+    }
+    return body;
 }
 
 }  // namespace btseeker::net

@@ -1,7 +1,8 @@
 #pragma once
 // One blocking HTTP or HTTPS exchange over libcurl: default header block, user
 // agent rule, optional cookies in and out, raw response headers, redirects,
-// proxy. The empty body is the only sign of failure.
+// proxy. The body is what arrived (a body cut short or over the cap keeps its first
+// bytes); callers that want to know what happened pass a FetchReport.
 
 #include <atomic>
 #include <string>
@@ -9,6 +10,18 @@
 namespace btseeker::net {
 
 enum Method { Get = 0, Post = 1, Head = 2 };
+
+// What one exchange came to.
+struct FetchReport {
+    long httpStatus = 0;         // of the final response; 0 when none arrived
+    long long bytes = 0;         // body bytes returned
+    long long milliseconds = 0;  // the whole call, redirects included
+    // Empty when the body arrived whole; else in plain words: "refused",
+    // "time-out after N s", "host not found", "cut short after N bytes", "over the
+    // body cap", "TLS error", "redirect refused", "cancelled", "bad address", ...
+    // A whole body with an error status says "server answered N".
+    std::string reason;
+};
 
 // Optional arguments of httpFetch. Pointer members are caller variables that the
 // call reads and rewrites; a null pointer means the argument is omitted.
@@ -24,10 +37,12 @@ struct FetchOptions {
                                              // for POST and HEAD (a HEAD sends no body)
     std::string proxy;                       // "host:port"; empty: direct connection
     const std::atomic<bool> *cancel = nullptr;  // set to true to end the exchange early
+    FetchReport *report = nullptr;              // out: what happened
 };
 
-// Time-outs and the body cap apply to every call; past them the call fails
-// (empty body) instead of hanging or growing without bound.
+// Time-outs and the body cap apply to every call; past them the call ends instead
+// of hanging or growing without bound (a body over the cap keeps its first
+// maxBodyBytes bytes).
 struct FetchLimits {
     long connectTimeoutSeconds = 10;
     long requestTimeoutSeconds = 30;

@@ -2,6 +2,8 @@
 #include "net/http_fetch.h"
 #include "net/text.h"
 
+#include <algorithm>
+
 namespace btseeker::net {
 namespace {
 
@@ -14,6 +16,15 @@ int authorityStart(const std::string &lowerUrl)
     }
     const int http = text::find(lowerUrl, "http://");
     return http > 0 ? http + 7 : 1;
+}
+
+// Position of the "]" closing an IPv6 literal at the start of an authority, else 0.
+int bracketEnd(const std::string &authority)
+{
+    if (text::left(authority, 1) != "[") {
+        return 0;
+    }
+    return std::max(text::find(authority, "]"), 0);
 }
 
 }  // namespace
@@ -34,7 +45,8 @@ std::string urlHost(const std::string &url, bool keepPort)
         authority = textBetween(lower, "http://", "/");
     }
     if (!keepPort) {
-        const int colon = text::find(authority, ":");
+        // An IPv6 literal keeps its brackets; the port starts after the "]".
+        const int colon = text::find(authority, ":", bracketEnd(authority) + 1);
         if (colon > 0) {
             authority = text::left(authority, colon - 1);
         }
@@ -46,7 +58,7 @@ int urlPort(const std::string &url)
 {
     const std::string hostAndPort = urlHost(url, true);
     const int colon = text::findBackwards(hostAndPort, ":");
-    if (colon > 0) {
+    if (colon > bracketEnd(hostAndPort)) {
         return text::toInteger(text::middle(hostAndPort, colon + 1,
                                             static_cast<int>(hostAndPort.size())));
     }

@@ -92,12 +92,13 @@ TEST_F(CliFaults, SearchEndsWithinTheSettingsTimeOutsAndLeavesNoFile)
     ASSERT_EQ(run.exitCode, 0) << run.standardError;
     const auto json = nlohmann::json::parse(run.standardOutput, nullptr, false);
     ASSERT_TRUE(json.is_object()) << run.standardOutput;
-    EXPECT_EQ(json.at("failedSources"), "23");
-    EXPECT_EQ(json.at("emptySources"), "3");  // source 3's only marker is a hit
+    // Source 3's endless answer is cut at the body cap: the hits before it are listed.
+    EXPECT_EQ(json.at("failedSources"), "2");
+    EXPECT_EQ(json.at("emptySources"), "");
     std::set<int> sources;
     for (const auto &result : json.at("results"))
         sources.insert(result.at("source").get<int>());
-    EXPECT_EQ(sources, (std::set<int>{1, 4}));
+    EXPECT_EQ(sources, (std::set<int>{1, 3, 4}));
     EXPECT_TRUE(m_tmp.entries().empty());
 }
 
@@ -107,8 +108,8 @@ TEST_F(CliFaults, OnlinePlayCommandsLeaveNoFile)
     ASSERT_TRUE(body);
     const std::string hash =
         nlohmann::json::parse(*body).at("entries").at(0).at("hash").get<std::string>();
-    // The first list service resets mid-answer: the fallback lists the files.
-    ASSERT_TRUE(m_world->setFault("vod", "reset"));
+    // The first list service fails: the fallback lists the files.
+    ASSERT_TRUE(m_world->setFault("vod", "refuse"));
     const auto files = cli({"files", hash});
     EXPECT_EQ(files.exitCode, 0) << files.standardError;
     EXPECT_NE(files.standardOutput.find("\"fallback\""), std::string::npos);

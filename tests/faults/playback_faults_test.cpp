@@ -94,6 +94,18 @@ TEST_P(ServiceFault, EndsInTimeOnItsFallbackOrFailurePath)
     RecordProperty("milliseconds", std::to_string(millisecondsSince(start)));
     EXPECT_LT(millisecondsSince(start), timeBound(mode).count());
     EXPECT_FALSE(outcome.cancelled);
+    // Reset and endless send the first half of the answer: its rows are listed.
+    if (mode == "reset" || mode == "endless") {
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_EQ(outcome.service, service == "vod" ? playback::FileListService::Vod
+                                                    : playback::FileListService::Fallback);
+        EXPECT_FALSE(outcome.rows.empty());
+        EXPECT_LT(outcome.rows.size(), m_torrent->fileCount);
+        for (const playback::FileListRow &row : outcome.rows)
+            EXPECT_TRUE(row.text.starts_with(row.index + " "));
+        EXPECT_LT(peakResidentKiB(), kPeakResidentKiB);
+        return;
+    }
     if (service == "vodFallback" && !spoilt) {
         ASSERT_TRUE(outcome.failure);
         EXPECT_EQ(outcome.failure->text, playback::lookupFailure().text);

@@ -8,6 +8,8 @@
 
 #include "net/charset.h"
 #include "search/host_list.h"
+#include "search/keyword.h"
+#include "search/scrapers.h"
 #include "search/search_driver.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,34 @@ void expectPagesWithinTheCap(const search::SearchState &state)
 
 std::string gbk(const char *utf8) { return charset::utf8ToGbk(utf8); }
 
+// Reset and endless send the first half of the answer, then end it badly; the half that
+// arrived is kept.
+bool cutShort(const std::string &mode) { return mode == "reset" || mode == "endless"; }
+
+std::string firstHalf(const std::string &body) { return body.substr(0, body.size() / 2); }
+
+// What the scraper makes of the first half of a source's page.
+struct HalfPage {
+    search::SourceOutcomes outcomes;
+    std::vector<std::string> hashes;
+};
+
+HalfPage parseHalfPage(const world::WorldProcess &world, int source)
+{
+    const std::string url = search::sourceUrl(
+        source, world.hostPort(), search::encodeKeyword(gbk(kKeyword.c_str())), "1");
+    const auto page = world.get(url.substr(url.find('/', 7)));
+    HalfPage half;
+    if (!page)
+        return half;
+    search::parseSourcePage(source, firstHalf(*page), half.outcomes,
+                            [&](search::SearchResult &&result) {
+                                half.hashes.push_back(infoHashOf(result.link));
+                                return true;
+                            });
+    return half;
+}
+
 class SourceFault : public ::testing::TestWithParam<std::tuple<int, std::string>> {};
 
 TEST_P(SourceFault, SearchEndsInTimeWithTheOtherSourcesIntact)
@@ -42,6 +72,7 @@ TEST_P(SourceFault, SearchEndsInTimeWithTheOtherSourcesIntact)
     useShortLimits();
     std::vector<std::string> hosts = search::fetchSourceHosts(world->hostPort());
     ASSERT_EQ(hosts.size(), 4u);
+    const HalfPage half = parseHalfPage(*world, source);
     ASSERT_TRUE(applyFault(*world, std::to_string(source), mode));
     if (mode == "closed")
         hosts[source - 1] = closedHostPort();
@@ -53,20 +84,30 @@ TEST_P(SourceFault, SearchEndsInTimeWithTheOtherSourcesIntact)
     EXPECT_LT(elapsed, timeBound(mode).count());
 
     const bool spoilt = mode == "badutf8";
-    const std::string digit = spoilt ? "" : std::to_string(source);
-    EXPECT_EQ(run.state.failedSources, digit);
-    // Sources 3 and 4 have no page marker apart from their hits: a missing page also
-    // counts as empty there, and its digit ends the status line.
-    const std::string empty = source >= 3 ? digit : "";
-    EXPECT_EQ(run.state.emptySources, empty);
-    // Sources 1 and 2 report the count; a source that failed reports none.
-    const bool countLost = !spoilt && source <= 2;
-    EXPECT_EQ(run.state.titleLabel, gbk(countLost ? "搜索完成，共1页，30个结果 - 第1页 "
-                                                  : "搜索完成，共2页，60个结果 - 第1页 ") +
-                                        empty);
+    if (cutShort(mode)) {
+        // The hits in the half that arrived are listed, as a fetch of only that half would.
+        EXPECT_EQ(run.state.failedSources, half.outcomes.failedSources);
+        EXPECT_EQ(run.state.emptySources, half.outcomes.emptySources);
+        EXPECT_EQ(hashesFrom(run.results, source), half.hashes);
+        EXPECT_FALSE(half.hashes.empty());
+    } else {
+        const std::string digit = spoilt ? "" : std::to_string(source);
+        EXPECT_EQ(run.state.failedSources, digit);
+        // Sources 3 and 4 have no page marker apart from their hits: a missing page also
+        // counts as empty there, and its digit ends the status line.
+        const std::string empty = source >= 3 ? digit : "";
+        EXPECT_EQ(run.state.emptySources, empty);
+        // Sources 1 and 2 report the count; a source that failed reports none.
+        const bool countLost = !spoilt && source <= 2;
+        EXPECT_EQ(run.state.titleLabel, gbk(countLost ? "搜索完成，共1页，30个结果 - 第1页 "
+                                                      : "搜索完成，共2页，60个结果 - 第1页 ") +
+                                            empty);
+    }
     EXPECT_TRUE(run.messages.empty());
     for (int s = 1; s <= 4; ++s) {
         SCOPED_TRACE("source " + std::to_string(s));
+        if (s == source && cutShort(mode))
+            continue;
         const auto expected = s == source && !spoilt ? std::vector<std::string>()
                                                      : pageHashes(*world, s, kKeyword, 1);
         EXPECT_EQ(hashesFrom(run.results, s), expected);
@@ -103,6 +144,8 @@ TEST_P(MakerFault, NoHostListMeansConnectionFailedInTime)
     auto world = startWorld();
     ASSERT_TRUE(world) << "btseeker-world did not start";
     useShortLimits();
+    const auto list = world->get("/soft/btseeker/yqdz.asp");
+    ASSERT_TRUE(list);
     ASSERT_TRUE(applyFault(*world, "maker", mode));
     const std::string makerHost = mode == "closed" ? closedHostPort() : world->hostPort();
 
@@ -118,6 +161,11 @@ TEST_P(MakerFault, NoHostListMeansConnectionFailedInTime)
         EXPECT_EQ(hosts.size(), 4u);
         EXPECT_EQ(run.state.failedSources, "");
         EXPECT_EQ(hashesFrom(run.results, 3), pageHashes(*world, 3, kKeyword, 1));
+        return;
+    }
+    if (cutShort(mode)) {
+        // The hosts named whole in the half that arrived.
+        EXPECT_EQ(hosts, search::parseHostList(firstHalf(*list)));
         return;
     }
     EXPECT_TRUE(hosts.empty());

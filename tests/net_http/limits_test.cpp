@@ -83,23 +83,30 @@ TEST(HttpFetchLimits, BodyCap)
     ScopedFetchLimits limits({.maxBodyBytes = cap});
     LoopbackHttp server;
     ASSERT_TRUE(server.running());
+    // Past the cap the first cap bytes are kept.
     struct Case {
         std::string path;
-        std::size_t length;  // of the body returned
+        char byte;           // the body's bytes
+        const char *reason;
     };
     const Case cases[] = {
-        {"/sized?n=" + std::to_string(cap), cap},
-        {"/sized?n=" + std::to_string(cap + 1), 0},  // announced by Content-Length
-        {"/endless", 0},                             // chunked, never ends by itself
+        {"/sized?n=" + std::to_string(cap), 's', ""},
+        {"/sized?n=" + std::to_string(cap + 1), 's', "over the body cap"},  // Content-Length
+        {"/endless", 'e', "over the body cap"},  // chunked, never ends by itself
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         std::string headers;
+        net::FetchReport report;
         net::FetchOptions options;
         options.responseHeaders = &headers;
+        options.report = &report;
         const auto start = Clock::now();
-        EXPECT_EQ(net::httpFetch(server.url(c.path), options).size(), c.length);
+        EXPECT_EQ(net::httpFetch(server.url(c.path), options), std::string(cap, c.byte));
         EXPECT_LT(secondsSince(start), 2.0);
+        EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(report.bytes, cap);
+        EXPECT_EQ(report.httpStatus, 200);
         // The headers that arrived are still reported.
         EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << headers;
     }

@@ -14,21 +14,31 @@ namespace {
 constexpr int kPollMilliseconds = 50;
 constexpr auto kConnectionLimit = std::chrono::seconds(10);
 
-int boundLoopbackSocket(int &port)
+int boundLoopbackSocket(int &port, bool ipv6 = false)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+    const int fd = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (ipv6) {
+        auto *address = reinterpret_cast<sockaddr_in6 *>(&storage);
+        address->sin6_family = AF_INET6;
+        address->sin6_addr = in6addr_loopback;
+        length = sizeof *address;
+    } else {
+        auto *address = reinterpret_cast<sockaddr_in *>(&storage);
+        address->sin_family = AF_INET;
+        address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        length = sizeof *address;
+    }
+    auto *address = reinterpret_cast<sockaddr *>(&storage);
+    if (fd < 0 || bind(fd, address, length) != 0 || getsockname(fd, address, &length) != 0) {
         if (fd >= 0) {
             close(fd);
         }
         return -1;
     }
-    port = ntohs(address.sin_port);
+    port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6 *>(&storage)->sin6_port
+                      : reinterpret_cast<sockaddr_in *>(&storage)->sin_port);
     return fd;
 }
 
@@ -60,9 +70,10 @@ std::size_t completeLength(const std::string &data)
 
 }  // namespace
 
-RawServer::RawServer(Responder responder) : m_responder(std::move(responder))
+RawServer::RawServer(Responder responder, bool ipv6)
+    : m_responder(std::move(responder)), m_ipv6(ipv6)
 {
-    m_listener = boundLoopbackSocket(m_port);
+    m_listener = boundLoopbackSocket(m_port, ipv6);
     if (m_listener >= 0 && listen(m_listener, 16) == 0) {
         m_thread = std::thread([this] { serve(); });
     }

@@ -17,13 +17,17 @@ class RawServer {
 public:
     using Responder = std::function<std::string(const std::string &request)>;
 
-    explicit RawServer(Responder responder = nullptr);
+    // ipv6: listen on ::1 instead of 127.0.0.1.
+    explicit RawServer(Responder responder = nullptr, bool ipv6 = false);
     ~RawServer();
     RawServer(const RawServer &) = delete;
     RawServer &operator=(const RawServer &) = delete;
 
     int port() const { return m_port; }
-    std::string base() const { return "127.0.0.1:" + std::to_string(m_port); }
+    std::string base() const
+    {
+        return (m_ipv6 ? "[::1]:" : "127.0.0.1:") + std::to_string(m_port);
+    }
 
     // The bytes of the first request not yet taken (head and body, or whatever
     // arrived before the client closed); empty when none comes within the wait.
@@ -35,6 +39,7 @@ private:
     void record(std::string request);
 
     Responder m_responder;
+    bool m_ipv6 = false;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -29,6 +29,11 @@ TEST(UrlSplit, HostPortAndPath)
         // a host followed by "?" without a "/" keeps the query in the host
         {"http://host?q=1", "host?q=1", "host?q=1", 80, "/"},
         {"http://host:/a", "host", "host:", 0, "/a"},
+        // IPv6 literals keep their brackets, with or without a port
+        {"http://[::1]:34195/x", "[::1]", "[::1]:34195", 34195, "/x"},
+        {"http://[::1]/x", "[::1]", "[::1]", 80, "/x"},
+        {"https://[FE80::A]", "[fe80::a]", "[fe80::a]", 443, "/"},
+        {"[::1]:8080", "[::1]", "[::1]:8080", 8080, "/"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url);
