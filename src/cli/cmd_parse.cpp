@@ -56,7 +56,7 @@ struct ParseOutput {
     int source = 0;
     bool failed = false;
     bool empty = false;
-    int totalResults = 0;
+    long long totalResults = 0;
     std::vector<search::SearchResult> results;
 };
 

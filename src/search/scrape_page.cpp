@@ -12,20 +12,6 @@ std::string pageMarker(std::string_view utf8Literal)
     return charset::convertCharset(charset::gbk(utf8Literal), "GBK", "UTF-8");
 }
 
-int findFrom(std::string_view page, std::string_view sought, int from, bool ignoreCase)
-{
-    if (from < 1)
-        return -1;
-    return text::findInPage(page, sought, from, ignoreCase);
-}
-
-int findBefore(std::string_view page, std::string_view sought, int before, bool ignoreCase)
-{
-    if (before < 1)
-        return -1;
-    return text::findBackwardsInPage(page, sought, before, ignoreCase);
-}
-
 std::string_view cut(std::string_view page, int start, int end)
 {
     if (start < 1 || end <= start)
@@ -35,37 +21,6 @@ std::string_view cut(std::string_view page, int start, int end)
         return {};
     const auto length = std::min(static_cast<std::size_t>(end - start), page.size() - first);
     return page.substr(first, length);
-}
-
-std::string_view textBetween(std::string_view page, std::string_view open, std::string_view close,
-                             int from, int &cursor)
-{
-    const int openAt = findFrom(page, open, from, true);
-    const int start = openAt < 1 ? -1 : openAt + static_cast<int>(open.size());
-    const int end = findFrom(page, close, start, true);
-    if (end < 1)
-        return {};
-    cursor = end;
-    return cut(page, start, end);
-}
-
-std::string_view elementTextAfter(std::string_view page, std::string_view label, int &cursor)
-{
-    return textBetween(page, ">", "<", findFrom(page, label, cursor, true), cursor);
-}
-
-std::string_view valueBeforeClose(std::string_view page, std::string_view label,
-                                  std::string_view open, int skip, std::string_view close,
-                                  int &cursor)
-{
-    const int labelAt = findFrom(page, label, cursor, true);
-    const int openAt = findFrom(page, open, labelAt, true);
-    const int start = openAt < 1 ? -1 : openAt + skip;
-    const int closeAt = findFrom(page, close, start, true);
-    if (closeAt < 1)
-        return {};
-    cursor = closeAt - 1;
-    return cut(page, start, closeAt - 1);
 }
 
 std::string toGbk(std::string_view utf8Piece)
@@ -105,29 +60,57 @@ const DetailsTexts &detailsTexts()
 
 }  // namespace
 
-std::string detailsHead(std::string_view title, std::string_view link)
+std::string cleanTitle(std::string_view raw, const TitleRule &rule)
+{
+    if (raw.empty())
+        return titlePlaceholder();
+    std::string title(raw);
+    for (std::string_view removed : rule.removed)
+        title = replaceAll(title, removed, {}, !rule.ignoreCase);
+    if (rule.placeholderWhenCleanedEmpty && title.empty())
+        return titlePlaceholder();
+    return rule.toText(title);
+}
+
+ResultBuilder::ResultBuilder(int source, std::string title, std::string link)
 {
     const DetailsTexts &t = detailsTexts();
-    std::string details;
+    m_result.source = source;
+    m_result.iconKind = iconKindOf(title);
+    std::string &details = m_result.details;
     details.reserve(t.fileName.size() + title.size() + t.linkLabel.size() + link.size() +
                     t.hint.size() + 512);
     details.append(t.fileName).append(title).append(t.linkLabel).append(link).append(t.hint);
-    return details;
+    m_result.title = std::move(title);
+    m_result.link = std::move(link);
 }
 
-void appendField(std::string &details, std::string_view label, std::string_view value)
+void ResultBuilder::addFiles(std::string_view files)
 {
-    details.append("\r\n\r\n").append(label).append(value);
+    m_result.details.append(detailsTexts().filesLabel).append(files);
 }
 
-void appendFiles(std::string &details, std::string_view files)
+void ResultBuilder::addField(std::string_view label, std::string_view value)
 {
-    details.append(detailsTexts().filesLabel).append(files);
+    m_result.details.append("\r\n\r\n").append(label).append(value);
 }
 
-void appendSourceLine(std::string &details, int source)
+SearchResult ResultBuilder::finish()
 {
-    details.append(detailsTexts().sourceLabel).push_back(static_cast<char>('0' + source));
+    m_result.details.append(detailsTexts().sourceLabel)
+        .push_back(static_cast<char>('0' + m_result.source));
+    return std::move(m_result);
+}
+
+void forEachHit(PageScan &scan, int first, const AddResult &add,
+                const std::function<SearchResult(int pos, int &next)> &hit)
+{
+    for (int pos = first, hits = 0; pos > 0 && hits < kMaxHitsPerPage; ++hits) {
+        int next = -1;
+        if (!add(hit(pos, next)) || scan.budgetSpent())
+            return;
+        pos = next > pos ? next : -1;
+    }
 }
 
 }  // namespace btseeker::search::scrape

@@ -4,6 +4,7 @@
 
 #include "search/result_store.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,26 @@ struct SourceOutcomes {
     std::string failedSources;  // page without the source's marker
     std::string emptySources;   // marker but no hit
     std::string statusSuffix;   // same digits as emptySources
-    int totalResults = 0;       // source 1 sets it, source 2 adds to it
+    long long totalResults = 0;  // source 1 sets it, source 2 adds to it
 };
+
+// Counts reported by pages add up without overflow: the sum stops at the limits of
+// long long.
+inline long long saturatingAdd(long long a, long long b)
+{
+    long long sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? LLONG_MAX : LLONG_MIN;
+    return sum;
+}
+
+inline long long saturatingMultiply(long long a, long long b)
+{
+    long long product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? LLONG_MIN : LLONG_MAX;
+    return product;
+}
 
 // Receives one finished result; returns false to stop the page (cancelled search).
 using AddResult = std::function<bool(SearchResult &&)>;

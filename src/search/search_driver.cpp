@@ -379,16 +379,16 @@ void SearchDriver::finishWithoutResults(bool connectionFailed)
 void SearchDriver::finishWithPageCount()
 {
     // The shown figure is five times the reported count, or 5000 when none was reported.
-    long long total = m_state.totalResults < 1 ? 1000 : m_state.totalResults;
-    total = std::min<long long>(total * 5, INT_MAX);
+    const long long reported = m_state.totalResults < 1 ? 1000 : m_state.totalResults;
+    const long long total = saturatingMultiply(reported, 5);
     const int quota = m_state.perPageQuota;
-    m_state.totalResults = int(total);
-    m_state.pageCount = int(total / quota + (total % quota != 0 ? 1 : 0));
+    m_state.totalResults = total;
+    m_state.pageCount = total / quota + (total % quota != 0 ? 1 : 0);
 
     const int page = pageNumber(m_state.currentPage);
     SearchLayout &layout = m_state.layout;
     if (page <= 1) {
-        const int items = std::min(m_state.pageCount, kMaxSelectorItems);
+        const int items = int(std::min<long long>(m_state.pageCount, kMaxSelectorItems));
         layout.selectorItems.reserve(layout.selectorItems.size() + items);
         for (int item = 1; item <= items; ++item)
             layout.selectorItems.push_back(text::toText(item));

@@ -58,8 +58,8 @@ struct SearchState {
     std::string failedSources;
     std::string emptySources;
     std::string statusSuffix;
-    int totalResults = 0;
-    int pageCount = 0;
+    long long totalResults = 0;  // pages report counts; sums and products saturate
+    long long pageCount = 0;
     int perPageQuota = 55;
     std::string titlePrefix;
 

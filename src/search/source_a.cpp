@@ -21,10 +21,6 @@ namespace btseeker::search {
 
 namespace {
 
-using scrape::cut;
-using scrape::findBefore;
-using scrape::findFrom;
-
 struct Markers {
     std::string pageCheck = scrape::pageMarker("磁力搜索");
     std::string countStart = scrape::pageMarker("<span>共找到 ");
@@ -46,13 +42,6 @@ const Markers &markers()
     return m;
 }
 
-std::string cleanTitle(std::string_view raw, const Markers &m)
-{
-    std::string title = scrape::replaceAll(raw, m.hrefNoise);
-    title = scrape::replaceAll(title, "\"");
-    return title.empty() ? titlePlaceholder() : scrape::toGbk(title);
-}
-
 std::string cleanFileList(std::string_view raw, const Markers &m)
 {
     std::string files = scrape::replaceAll(raw, " ");
@@ -70,73 +59,61 @@ void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResu
 {
     const Markers &m = markers();
     constexpr std::string_view magnet = scrape::kMagnetPrefix;
+    scrape::PageScan scan(page);
 
-    if (text::findInPage(page, m.pageCheck) < 1) {
+    if (scan.find(m.pageCheck, 1, false) < 1) {
         outcomes.failedSources += '1';
         return;
     }
 
-    const int countAt = text::findInPage(page, m.countStart);
+    const int countAt = scan.find(m.countStart, 1, false);
     const int countStart = countAt < 1 ? -1 : countAt + static_cast<int>(m.countStart.size());
-    const int countEnd = findFrom(page, m.countEnd, countStart, false);
-    outcomes.totalResults = text::toInteger(cut(page, countStart, countEnd));
+    const int countEnd = scan.find(m.countEnd, countStart, false);
+    outcomes.totalResults = text::toInteger(scrape::cut(page, countStart, countEnd));
 
-    int pos = text::findInPage(page, magnet);
-    if (pos < 1) {
+    const int first = scan.find(magnet, 1, false);
+    if (first < 1) {
         outcomes.emptySources += '1';
         outcomes.statusSuffix += '1';
     }
 
-    for (int hits = 0; pos > 0;) {
+    const scrape::TitleRule titleRule{{m.hrefNoise, "\""}, false, true};
+    scrape::forEachHit(scan, first, add, [&](int pos, int &next) {
         int cursor = pos;
 
-        const int amp = findFrom(page, "&", pos, true);
-        const std::string link = scrape::toGbk(cut(page, pos, amp));
+        const int amp = scan.find("&", pos);
+        std::string link = scrape::toGbk(scan.cut(pos, amp, scrape::kMaxLinkBytes));
 
         // The last title attribute before the link's "&".
         std::string_view rawTitle;
-        const int titleAt = findBefore(page, m.titleAttribute, amp, true);
+        const int titleAt = scan.findBefore(m.titleAttribute, amp);
         if (titleAt > 0) {
             const int titleStart = titleAt + static_cast<int>(m.titleAttribute.size());
-            const int quote = findFrom(page, "\"", titleStart, true);
+            const int quote = scan.find("\"", titleStart);
             if (quote > 0) {
-                rawTitle = cut(page, titleStart, quote);
+                rawTitle = scan.cut(titleStart, quote, scrape::kMaxTitleBytes);
                 cursor = quote;
             }
         }
-        const std::string title = cleanTitle(rawTitle, m);
-
-        SearchResult result;
-        result.source = 1;
-        result.iconKind = iconKindOf(title);
-        result.details = scrape::detailsHead(title, link);
+        scrape::ResultBuilder result(1, scrape::cleanTitle(rawTitle, titleRule), std::move(link));
 
         const std::string_view rawFiles =
-            scrape::textBetween(page, "<li>", "</ul>", cursor, cursor);
-        scrape::appendFiles(result.details, cleanFileList(rawFiles, m));
+            scan.between("<li>", "</ul>", cursor, cursor, scrape::kMaxFileListBytes);
+        result.addFiles(cleanFileList(rawFiles, m));
 
         // Each value sits between "<b>" and "</b>" after its label: it starts two bytes
         // after the "b" and ends before the "<" of "/b".
         for (const scrape::FieldLabels &field : m.fields) {
             const std::string_view value =
-                scrape::valueBeforeClose(page, field.pageLabel, "b", 2, "/b", cursor);
-            scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
+                scan.valueBeforeClose(field.pageLabel, "b", 2, "/b", cursor);
+            result.addField(field.detailsLabel, scrape::toGbk(value));
         }
-        scrape::appendSourceLine(result.details, 1);
-
-        result.title = title;
-        result.link = link;
-        if (!add(std::move(result)))
-            return;
 
         // The first link after the fields is the hit's second link: pass it over.
-        const int passedOver = findFrom(page, magnet, std::max(cursor, pos + 1), true);
-        const int next = findFrom(page, magnet, passedOver < 1 ? -1 : passedOver + 1, true);
-        pos = next > pos ? next : -1;
-
-        if (++hits >= kMaxHitsPerPage)
-            break;
-    }
+        const int passedOver = scan.find(magnet, std::max(cursor, pos + 1));
+        next = scan.find(magnet, passedOver < 1 ? -1 : passedOver + 1);
+        return result.finish();
+    });
 }
 
 }  // namespace btseeker::search

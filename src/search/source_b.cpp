@@ -23,8 +23,6 @@ namespace btseeker::search {
 
 namespace {
 
-using scrape::cut;
-using scrape::findFrom;
 using scrape::replaceAll;
 
 struct Markers {
@@ -52,13 +50,9 @@ std::string removeBold(std::string gbk)
     return text::replace(gbk, "</b>");
 }
 
-std::string cleanTitle(std::string_view raw)
+std::string decodeTitle(std::string_view cleaned)
 {
-    if (raw.empty())
-        return titlePlaceholder();
-    std::string title = replaceAll(raw, "\"");
-    title = replaceAll(title, "+");
-    return removeBold(charset::percentDecode(title, true));
+    return removeBold(charset::percentDecode(cleaned, true));
 }
 
 std::string cleanFileList(std::string_view raw)
@@ -84,74 +78,63 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
 {
     const Markers &m = markers();
     constexpr std::string_view wiki = "/wiki/";
+    scrape::PageScan scan(page);
 
-    if (text::findInPage(page, m.pageCheck) < 1) {
+    if (scan.find(m.pageCheck, 1, false) < 1) {
         outcomes.failedSources += '2';
         return;
     }
 
     // The end of the count is searched from the top of the page, not from its start.
-    const int countAt = text::findInPage(page, m.countStart);
+    const int countAt = scan.find(m.countStart, 1, false);
     const int countStart = countAt < 1 ? -1 : countAt + static_cast<int>(m.countStart.size());
-    const int countEnd = text::findInPage(page, m.countEnd);
-    outcomes.totalResults += text::toInteger(cut(page, countStart, countEnd));
+    const int countEnd = scan.find(m.countEnd, 1, false);
+    outcomes.totalResults = saturatingAdd(outcomes.totalResults,
+                                          text::toInteger(scrape::cut(page, countStart, countEnd)));
 
-    int pos = text::findInPage(page, wiki);
-    if (pos < 1) {
+    const int first = scan.find(wiki, 1, false);
+    if (first < 1) {
         outcomes.emptySources += '2';
         outcomes.statusSuffix += '2';
     }
 
-    for (int hits = 0; pos > 0;) {
+    const scrape::TitleRule titleRule{{"\"", "+"}, false, false, decodeTitle};
+    scrape::forEachHit(scan, first, add, [&](int pos, int &next) {
         const int hashStart = pos + static_cast<int>(wiki.size());
         int cursor = hashStart;
 
-        const int html = findFrom(page, ".html", hashStart, true);
+        const int html = scan.find(".html", hashStart);
         std::string link(scrape::kMagnetPrefix);
         if (html > 0) {
-            link += scrape::toGbk(cut(page, hashStart, html));
+            link += scrape::toGbk(scan.cut(hashStart, html, scrape::kMaxLinkBytes));
             cursor = html;
         }
 
         // The title runs from its first "%" to the ")" closing the script call.
         std::string_view rawTitle;
-        const int percent = findFrom(page, "%", cursor, true);
-        const int paren = findFrom(page, ")", percent, true);
+        const int percent = scan.find("%", cursor);
+        const int paren = scan.find(")", percent);
         if (paren > 0) {
-            rawTitle = cut(page, percent, paren);
+            rawTitle = scan.cut(percent, paren, scrape::kMaxTitleBytes);
             cursor = paren;
         }
-        const std::string title = cleanTitle(rawTitle);
-
-        SearchResult result;
-        result.source = 2;
-        result.iconKind = iconKindOf(title);
-        result.details = scrape::detailsHead(title, link);
+        scrape::ResultBuilder result(2, scrape::cleanTitle(rawTitle, titleRule), std::move(link));
 
         const std::string_view rawFiles =
-            scrape::textBetween(page, "<li>", "</ul>", cursor, cursor);
-        scrape::appendFiles(result.details, cleanFileList(rawFiles));
+            scan.between("<li>", "</ul>", cursor, cursor, scrape::kMaxFileListBytes);
+        result.addFiles(cleanFileList(rawFiles));
 
         // Each value runs from the ">" after its label up to, not including, the byte
         // before the next "/" (the "<" of "</b>").
         for (const scrape::FieldLabels &field : m.fields) {
             const std::string_view value =
-                scrape::valueBeforeClose(page, field.pageLabel, ">", 1, "/", cursor);
-            scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
+                scan.valueBeforeClose(field.pageLabel, ">", 1, "/", cursor);
+            result.addField(field.detailsLabel, scrape::toGbk(value));
         }
-        scrape::appendSourceLine(result.details, 2);
 
-        result.title = title;
-        result.link = std::move(link);
-        if (!add(std::move(result)))
-            return;
-
-        const int next = findFrom(page, wiki, cursor, true);
-        pos = next > pos ? next : -1;
-
-        if (++hits >= kMaxHitsPerPage)
-            break;
-    }
+        next = scan.find(wiki, cursor);
+        return result.finish();
+    });
 }
 
 }  // namespace btseeker::search

@@ -18,9 +18,6 @@ namespace btseeker::search {
 
 namespace {
 
-using scrape::cut;
-using scrape::findFrom;
-
 struct Markers {
     std::string anchor = scrape::pageMarker("创建日期：");
     std::array<scrape::FieldLabels, 3> fields = {{
@@ -36,69 +33,49 @@ const Markers &markers()
     return m;
 }
 
-// The emptiness test comes first: a title of spaces only ends up empty.
-std::string cleanTitle(std::string_view raw)
-{
-    if (raw.empty())
-        return titlePlaceholder();
-    std::string title(raw);
-    for (std::string_view tag :
-         {"<span class=\"highlight\">", "</span>", "<b class=\"highlight\">", "</b>", "\r\n", " "})
-        title = scrape::replaceAll(title, tag, {}, false);
-    return scrape::toGbk(title);
-}
-
 }  // namespace
 
 void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResult &add)
 {
     const Markers &m = markers();
+    scrape::PageScan scan(page);
 
-    int anchor = text::findInPage(page, m.anchor);
-    if (anchor < 1) {
+    const int first = scan.find(m.anchor, 1, false);
+    if (first < 1) {
         outcomes.emptySources += '3';
         outcomes.statusSuffix += '3';
         outcomes.failedSources += '3';
         return;
     }
 
-    for (int hits = 0; anchor > 0;) {
+    // The emptiness test comes first: a title of spaces only ends up empty.
+    const scrape::TitleRule titleRule{
+        {"<span class=\"highlight\">", "</span>", "<b class=\"highlight\">", "</b>", "\r\n", " "},
+        true};
+    scrape::forEachHit(scan, first, add, [&](int anchor, int &next) {
         int cursor = anchor;
 
         // The heading link's address "/HASH.html" is the last "href=" before the anchor.
-        const int href = scrape::findBefore(page, "href=", anchor, true);
-        const int slash = findFrom(page, "/", href, true);
+        const int href = scan.findBefore("href=", anchor);
+        const int slash = scan.find("/", href);
         const int hashStart = slash < 1 ? -1 : slash + 1;
-        const int html = findFrom(page, ".html", hashStart, true);
+        const int html = scan.find(".html", hashStart);
         std::string link(scrape::kMagnetPrefix);
-        link += scrape::toGbk(cut(page, hashStart, html));
+        link += scrape::toGbk(scan.cut(hashStart, html, scrape::kMaxLinkBytes));
 
-        const std::string title =
-            cleanTitle(scrape::textBetween(page, ">", "</a></h3>", html, cursor));
+        const std::string title = scrape::cleanTitle(
+            scan.between(">", "</a></h3>", html, cursor, scrape::kMaxTitleBytes), titleRule);
 
-        SearchResult result;
-        result.source = 3;
-        result.iconKind = iconKindOf(title);
-        result.details = scrape::detailsHead(title, link);
-        scrape::appendFiles(result.details, title);  // the title stands for the file
-
+        scrape::ResultBuilder result(3, title, std::move(link));
+        result.addFiles(title);  // the title stands for the file
         for (const scrape::FieldLabels &field : m.fields) {
-            const std::string_view value = scrape::elementTextAfter(page, field.pageLabel, cursor);
-            scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
+            const std::string_view value = scan.elementTextAfter(field.pageLabel, cursor);
+            result.addField(field.detailsLabel, scrape::toGbk(value));
         }
-        scrape::appendSourceLine(result.details, 3);
 
-        result.title = title;
-        result.link = std::move(link);
-        if (!add(std::move(result)))
-            return;
-
-        const int next = findFrom(page, m.anchor, std::max(cursor, anchor + 1), true);
-        anchor = next > anchor ? next : -1;
-
-        if (++hits >= kMaxHitsPerPage)
-            break;
-    }
+        next = scan.find(m.anchor, std::max(cursor, anchor + 1));
+        return result.finish();
+    });
 }
 
 }  // namespace btseeker::search

@@ -18,9 +18,6 @@ namespace btseeker::search {
 
 namespace {
 
-using scrape::cut;
-using scrape::findFrom;
-
 struct Markers {
     std::string anchor = scrape::pageMarker("收录时间：");
     std::array<scrape::FieldLabels, 4> fields = {{
@@ -37,17 +34,6 @@ const Markers &markers()
     return m;
 }
 
-// Bold highlight tags stay; only the span highlights go.
-std::string cleanTitle(std::string_view raw)
-{
-    if (raw.empty())
-        return titlePlaceholder();
-    std::string title(raw);
-    for (std::string_view tag : {"<span class=\"highlight\">", "</span>", "\r\n", " "})
-        title = scrape::replaceAll(title, tag, {}, false);
-    return scrape::toGbk(title);
-}
-
 }  // namespace
 
 void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResult &add)
@@ -55,64 +41,53 @@ void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResu
     const Markers &m = markers();
     constexpr std::string_view detail = "/detail/";
     constexpr std::string_view scriptEnd = "</script>";
+    scrape::PageScan scan(page);
 
-    int anchor = text::findInPage(page, m.anchor);
-    if (anchor < 1) {
+    const int first = scan.find(m.anchor, 1, false);
+    if (first < 1) {
         outcomes.emptySources += '4';
         outcomes.statusSuffix += '4';
         outcomes.failedSources += '4';
         return;
     }
 
-    for (int hits = 0; anchor > 0;) {
+    // Bold highlight tags stay; only the span highlights go.
+    const scrape::TitleRule titleRule{{"<span class=\"highlight\">", "</span>", "\r\n", " "},
+                                      true};
+    scrape::forEachHit(scan, first, add, [&](int anchor, int &next) {
         int cursor = anchor;
 
-        const int detailAt = scrape::findBefore(page, detail, anchor, true);
+        const int detailAt = scan.findBefore(detail, anchor);
         const int hashStart = detailAt < 1 ? -1 : detailAt + static_cast<int>(detail.size());
-        const int quote = findFrom(page, "\"", hashStart, true);
+        const int quote = scan.find("\"", hashStart);
         std::string link(scrape::kMagnetPrefix);
-        link += scrape::toGbk(cut(page, hashStart, quote));
+        link += scrape::toGbk(scan.cut(hashStart, quote, scrape::kMaxLinkBytes));
 
-        // A script inside the link counts only when it ends before the anchor; the
-        // search is confined to the bytes before the anchor, which gives the same answer.
-        const int gt = findFrom(page, ">", quote, true);
+        // A script inside the link counts only when it ends before the anchor.
+        const int gt = scan.find(">", quote);
         int titleStart = gt < 1 ? -1 : gt + 1;
-        const int script = findFrom(page.substr(0, static_cast<std::size_t>(anchor - 1)),
-                                    scriptEnd, quote, true);
-        if (script > 0)
+        const int script = scan.find(scriptEnd, quote);
+        if (script > 0 && script - 1 + static_cast<int>(scriptEnd.size()) <= anchor - 1)
             titleStart = script + static_cast<int>(scriptEnd.size());
 
         std::string_view rawTitle;
-        const int titleEnd = findFrom(page, "</a", titleStart, true);
+        const int titleEnd = scan.find("</a", titleStart);
         if (titleEnd > 0) {
-            rawTitle = cut(page, titleStart, titleEnd);
+            rawTitle = scan.cut(titleStart, titleEnd, scrape::kMaxTitleBytes);
             cursor = titleEnd;
         }
-        const std::string title = cleanTitle(rawTitle);
+        const std::string title = scrape::cleanTitle(rawTitle, titleRule);
 
-        SearchResult result;
-        result.source = 4;
-        result.iconKind = iconKindOf(title);
-        result.details = scrape::detailsHead(title, link);
-        scrape::appendFiles(result.details, title);  // the title stands for the file
-
+        scrape::ResultBuilder result(4, title, std::move(link));
+        result.addFiles(title);  // the title stands for the file
         for (const scrape::FieldLabels &field : m.fields) {
-            const std::string_view value = scrape::elementTextAfter(page, field.pageLabel, cursor);
-            scrape::appendField(result.details, field.detailsLabel, scrape::toGbk(value));
+            const std::string_view value = scan.elementTextAfter(field.pageLabel, cursor);
+            result.addField(field.detailsLabel, scrape::toGbk(value));
         }
-        scrape::appendSourceLine(result.details, 4);
 
-        result.title = title;
-        result.link = std::move(link);
-        if (!add(std::move(result)))
-            return;
-
-        const int next = findFrom(page, m.anchor, std::max(cursor, anchor + 1), true);
-        anchor = next > anchor ? next : -1;
-
-        if (++hits >= kMaxHitsPerPage)
-            break;
-    }
+        next = scan.find(m.anchor, std::max(cursor, anchor + 1));
+        return result.finish();
+    });
 }
 
 }  // namespace btseeker::search

@@ -316,13 +316,15 @@ TEST(PagingTest, PagingUsesTheSearchBoxTextOfTheClick)
     EXPECT_EQ(fixture.web.fetched().back(), "http://d.test/search/%7A-first-asc-3");
 }
 
-TEST(PageCountTest, HugeCountIsBounded)
+TEST(PageCountTest, HugeCountsAddUpAndOnlyTheSelectorIsBounded)
 {
-    DriverFixture fixture({pageA(2000000000, 1), pageB(0, 1), pageC(0), pageD(0)});
+    // Each source's count saturates at 32 bits; their sum and the figure do not.
+    DriverFixture fixture({pageA(2147483647, 1), pageB(2147483647, 1), pageC(0), pageD(0)});
     const SearchState state = fixture.search("k");
-    EXPECT_EQ(state.totalResults, 2147483647);
-    EXPECT_EQ(state.pageCount, 39045158);
-    EXPECT_LE(state.layout.selectorItems.size(), 100000u);
+    EXPECT_EQ(state.totalResults, 21474836470LL);
+    EXPECT_EQ(state.pageCount, 390451573LL);
+    EXPECT_NE(utf8(state.titleLabel).find("390451573页，21474836470个结果"), std::string::npos);
+    EXPECT_EQ(state.layout.selectorItems.size(), 100000u);
 }
 
 // Source 1's fetch of keyword "old" blocks until the driver cancels it, then delivers a

@@ -1,0 +1,166 @@
+#include "search/page_scan.h"
+
+#include "net/text.h"
+#include "search/scrape_page.h"
+
+#include <algorithm>
+
+namespace btseeker::search::scrape {
+
+std::string_view boundedPiece(std::string_view piece, std::size_t limit)
+{
+    if (piece.size() <= limit)
+        return piece;
+    std::size_t end = limit;
+    // Step back over continuation bytes (10xxxxxx) to the start of the cut sequence.
+    for (int step = 0; step < 3 && end > 0; ++step) {
+        if ((static_cast<unsigned char>(piece[end]) & 0xC0) != 0x80)
+            break;
+        --end;
+    }
+    return piece.substr(0, end);
+}
+
+PageScan::PageScan(std::string_view page)
+    : m_page(page), m_budget(kPieceBudgetFactor * page.size() + kPieceBudgetSlack)
+{
+}
+
+PageScan::Memo &PageScan::memo(std::string_view sought, bool ignoreCase)
+{
+    for (Memo &m : m_memos) {
+        if (m.ignoreCase == ignoreCase && m.sought == sought)
+            return m;
+    }
+    Memo &m = m_memos.emplace_back();
+    m.sought = sought;
+    m.ignoreCase = ignoreCase;
+    return m;
+}
+
+int PageScan::find(std::string_view sought, int from, bool ignoreCase)
+{
+    if (from < 1)
+        return -1;
+    if (sought.empty())
+        return text::findInPage(m_page, sought, from, ignoreCase);
+    Memo &m = memo(sought, ignoreCase);
+    if (m.failedFrom > 0 && from >= m.failedFrom)
+        return -1;
+    if (m.lastHit > 0 && from >= m.lastFrom && from <= m.lastHit)
+        return m.lastHit;
+
+    // No match starts at or after failedFrom, and from below lastFrom the first match
+    // is either before lastFrom or lastHit itself: scan no further than that.
+    int stopAt = 0;  // a match must start before this position; 0: the whole page
+    if (m.failedFrom > 0)
+        stopAt = m.failedFrom;
+    const bool belowLast = m.lastHit > 0 && from < m.lastFrom;
+    if (belowLast && (stopAt == 0 || m.lastFrom < stopAt))
+        stopAt = m.lastFrom;
+    std::string_view region = m_page;
+    if (stopAt > 0)
+        region = m_page.substr(0, std::min(m_page.size(),
+                                           static_cast<std::size_t>(stopAt) - 2 + sought.size()));
+
+    int hit = text::findInPage(region, sought, from, ignoreCase);
+    const std::size_t start = static_cast<std::size_t>(from) - 1;
+    if (hit > 0)
+        m_examined += static_cast<std::size_t>(hit) - 1 + sought.size() - start;
+    else if (start < region.size())
+        m_examined += region.size() - start;
+
+    if (hit < 0 && belowLast && stopAt == m.lastFrom)
+        hit = m.lastHit;
+    if (hit > 0) {
+        m.lastFrom = from;
+        m.lastHit = hit;
+    } else {
+        m.failedFrom = from;
+    }
+    return hit;
+}
+
+int PageScan::findBefore(std::string_view sought, int before, bool ignoreCase)
+{
+    if (before < 1)
+        return -1;
+    if (sought.empty())
+        return text::findBackwardsInPage(m_page, sought, before, ignoreCase);
+    Memo &m = memo(sought, ignoreCase);
+    const std::size_t limit = std::min(m_page.size(), static_cast<std::size_t>(before) - 1);
+    const auto covered = static_cast<std::size_t>(m.coveredUpTo);
+
+    if (covered > 0 && limit <= covered) {
+        // The last match before the covered end, if any, is the answer when it ends in time.
+        if (m.lastBefore < 0)
+            return -1;
+        if (static_cast<std::size_t>(m.lastBefore) - 1 + sought.size() <= limit)
+            return m.lastBefore;
+    }
+    if (covered == 0 || limit < covered) {
+        const int hit = text::findBackwardsInPage(m_page, sought, before, ignoreCase);
+        m_examined += hit > 0 ? limit - (static_cast<std::size_t>(hit) - 1) : limit;
+        if (covered == 0) {
+            m.coveredUpTo = static_cast<int>(limit);
+            m.lastBefore = hit;
+        }
+        return hit;
+    }
+
+    // Only matches ending after the covered stretch are new.
+    const std::size_t low = covered >= sought.size() ? covered - sought.size() + 1 : 0;
+    const std::string_view region = m_page.substr(low, limit - low);
+    const int inRegion =
+        text::findBackwards(region, sought, {}, {ignoreCase, text::Stepping::Bytes});
+    m_examined += inRegion > 0 ? region.size() - (static_cast<std::size_t>(inRegion) - 1)
+                               : region.size();
+    if (inRegion > 0)
+        m.lastBefore = static_cast<int>(low) + inRegion;
+    m.coveredUpTo = static_cast<int>(limit);
+    return m.lastBefore;
+}
+
+std::string_view PageScan::cut(int start, int end, std::size_t limit)
+{
+    const std::string_view piece = scrape::cut(m_page, start, end);
+    const bool budgetBinds = m_budget < limit;
+    const std::string_view bounded = boundedPiece(piece, std::min(limit, m_budget));
+    if (budgetBinds && bounded.size() < piece.size())
+        m_budget = 0;
+    else
+        m_budget -= bounded.size();
+    return bounded;
+}
+
+std::string_view PageScan::between(std::string_view open, std::string_view close, int from,
+                                   int &cursor, std::size_t limit)
+{
+    const int openAt = find(open, from);
+    const int start = openAt < 1 ? -1 : openAt + static_cast<int>(open.size());
+    const int end = find(close, start);
+    if (end < 1)
+        return {};
+    cursor = end;
+    return cut(start, end, limit);
+}
+
+std::string_view PageScan::elementTextAfter(std::string_view label, int &cursor)
+{
+    return between(">", "<", find(label, cursor), cursor, kMaxFieldBytes);
+}
+
+std::string_view PageScan::valueBeforeClose(std::string_view label, std::string_view open,
+                                            int skip, std::string_view close, int &cursor)
+{
+    const int labelAt = find(label, cursor);
+    const int openAt = find(open, labelAt);
+    const int start = openAt < 1 ? -1 : openAt + skip;
+    const int closeAt = find(close, start);
+    if (closeAt < 1)
+        return {};
+    cursor = closeAt - 1;
+    return cut(start, closeAt - 1, kMaxFieldBytes);
+}
+
+}  // namespace btseeker::search::scrape
