@@ -1,11 +1,14 @@
 // Both list answers are read by plain text searches, as the services write them; no JSON
 // parser. Every search starts at or after the previous hit, and each entry's search for
 // the next one starts past the current entry's marker, so a missing delimiter only
-// empties a field and can never make a scan go back or stand still.
+// empties a field and can never make a scan go back or stand still. The searches go
+// through one PageScan per answer: once a delimiter is missing from some position on,
+// no later row looks for it there again, so a scan stays linear in the answer's size.
 
 #include "playback/file_list.h"
 
 #include "net/charset.h"
+#include "net/page_scan.h"
 #include "net/text.h"
 
 namespace btseeker::playback {
@@ -17,11 +20,6 @@ constexpr text::ReplaceOptions kPageBytes{true, 1, -1, text::Stepping::Bytes};
 bool cancelled(const std::atomic<bool> *cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
-}
-
-int findFrom(std::string_view page, std::string_view sought, int start)
-{
-    return text::findInPage(page, sought, start);
 }
 
 // The bytes from start up to (not including) end; empty when end was not found.
@@ -75,28 +73,29 @@ std::vector<FileListRow> scanVodList(std::string_view answerBytes, const RowSink
     // The answer is read as text, and a text ends at its first NUL.
     const std::string_view answer = answerBytes.substr(0, answerBytes.find('\0'));
     std::vector<FileListRow> rows;
-    int p = findFrom(answer, "name", 1);
+    text::PageScan scan(answer);
+    int p = scan.find("name", 1, false);
     while (p != -1 && static_cast<int>(rows.size()) < kVodEntryLimit && !cancelled(cancel)) {
         FileListRow row;
         int cursor = p + 4;
 
-        const int nameEnd = findFrom(answer, "\",", cursor);
+        const int nameEnd = scan.find("\",", cursor, false);
         const std::string rawName = cleanField(between(answer, cursor, nameEnd));
         row.name = withoutMarks(charset::percentDecode(rawName, true));
         if (nameEnd != -1)
             cursor = nameEnd;
 
-        const int indexAt = findFrom(answer, "index", cursor);
+        const int indexAt = scan.find("index", cursor, false);
         if (indexAt != -1) {
-            const int comma = findFrom(answer, ",", indexAt + 5);
+            const int comma = scan.find(",", indexAt + 5, false);
             row.index = cleanField(between(answer, indexAt + 5, comma));
             cursor = comma != -1 ? comma : indexAt + 5;
         }
 
         std::string sizeBytes;
-        const int sizeAt = findFrom(answer, "file_size", cursor);
+        const int sizeAt = scan.find("file_size", cursor, false);
         if (sizeAt != -1) {
-            const int comma = findFrom(answer, ",", sizeAt + 9);
+            const int comma = scan.find(",", sizeAt + 9, false);
             sizeBytes = cleanField(between(answer, sizeAt + 9, comma));
             cursor = comma != -1 ? comma : sizeAt + 9;
         }
@@ -104,7 +103,7 @@ std::vector<FileListRow> scanVodList(std::string_view answerBytes, const RowSink
 
         row.text = row.index + " " + row.name + " " + row.size;
         emit(rows, std::move(row), sink);
-        p = findFrom(answer, "name", cursor);
+        p = scan.find("name", cursor, false);
     }
     return rows;
 }
@@ -115,22 +114,23 @@ std::vector<FileListRow> scanFallbackList(std::string_view answer, const RowSink
     static constexpr std::string_view kIndexMarker = "index\": ";
     static constexpr std::string_view kNameMarker = "name\": \"";
     std::vector<FileListRow> rows;
-    int p = findFrom(answer, kIndexMarker, 1);
+    text::PageScan scan(answer);
+    int p = scan.find(kIndexMarker, 1, false);
     while (p != -1 && static_cast<int>(rows.size()) < kFallbackEntryLimit &&
            !cancelled(cancel)) {
         FileListRow row;
         int cursor = p + 8;
 
-        const int comma = findFrom(answer, ",", cursor);
+        const int comma = scan.find(",", cursor, false);
         // The answer is scanned as bytes; each piece taken from it is a text (no NUL).
         row.index = text::cutAtNul(text::replace(between(answer, cursor, comma), " ", {},
                                                  kPageBytes));
         if (comma != -1)
             cursor = comma;
 
-        const int nameAt = findFrom(answer, kNameMarker, cursor);
+        const int nameAt = scan.find(kNameMarker, cursor, false);
         if (nameAt != -1) {
-            const int quote = findFrom(answer, "\"", nameAt + 8);
+            const int quote = scan.find("\"", nameAt + 8, false);
             row.name = withoutMarks(
                 text::cutAtNul(charset::utf8ToGbk(between(answer, nameAt + 8, quote))));
             cursor = quote != -1 ? quote : nameAt + 8;
@@ -138,7 +138,7 @@ std::vector<FileListRow> scanFallbackList(std::string_view answer, const RowSink
 
         row.text = row.index + " " + row.name;
         emit(rows, std::move(row), sink);
-        p = findFrom(answer, kIndexMarker, cursor);
+        p = scan.find(kIndexMarker, cursor, false);
     }
     return rows;
 }

@@ -23,6 +23,25 @@ std::string_view cut(std::string_view page, int start, int end)
     return page.substr(first, length);
 }
 
+std::string_view elementTextAfter(text::PageScan &scan, std::string_view label, int &cursor)
+{
+    return scan.between(">", "<", scan.find(label, cursor, true), cursor, kMaxFieldBytes, true);
+}
+
+std::string_view valueBeforeClose(text::PageScan &scan, std::string_view label,
+                                  std::string_view open, int skip, std::string_view close,
+                                  int &cursor)
+{
+    const int labelAt = scan.find(label, cursor, true);
+    const int openAt = scan.find(open, labelAt, true);
+    const int start = openAt < 1 ? -1 : openAt + skip;
+    const int closeAt = scan.find(close, start, true);
+    if (closeAt < 1)
+        return {};
+    cursor = closeAt - 1;
+    return scan.cut(start, closeAt - 1, kMaxFieldBytes);
+}
+
 std::string toGbk(std::string_view utf8Piece)
 {
     const bool ascii = std::all_of(utf8Piece.begin(), utf8Piece.end(),
@@ -102,7 +121,7 @@ SearchResult ResultBuilder::finish()
     return std::move(m_result);
 }
 
-void forEachHit(PageScan &scan, int first, const AddResult &add,
+void forEachHit(text::PageScan &scan, int first, const AddResult &add,
                 const std::function<SearchResult(int pos, int &next)> &hit)
 {
     for (int pos = first, hits = 0; pos > 0 && hits < kMaxHitsPerPage; ++hits) {

@@ -7,7 +7,7 @@
 // starts from such a position finds nothing either, so a hit whose delimiter
 // is missing ends up with empty pieces instead of text cut from elsewhere.
 
-#include "search/page_scan.h"
+#include "net/page_scan.h"
 #include "search/result_store.h"
 #include "search/scrapers.h"
 
@@ -17,6 +17,25 @@
 #include <string_view>
 
 namespace btseeker::search::scrape {
+
+// Limits of one cut piece, in bytes of the page. Together they keep a details
+// text under 1 MiB.
+inline constexpr std::size_t kMaxLinkBytes = 64 * 1024;
+inline constexpr std::size_t kMaxTitleBytes = 64 * 1024;
+inline constexpr std::size_t kMaxFieldBytes = 64 * 1024;
+inline constexpr std::size_t kMaxFileListBytes = 512 * 1024;
+
+// The text of the first element after label, searched from cursor: from the ">"
+// that follows the label up to the next "<", as PageScan::between (letter case
+// ignored).
+std::string_view elementTextAfter(text::PageScan &scan, std::string_view label, int &cursor);
+
+// The value after label, searched from cursor: it starts skip bytes past the first
+// open after the label and ends before the byte that precedes the next close; cursor
+// moves to that byte. Empty, cursor unchanged, when a delimiter is missing.
+std::string_view valueBeforeClose(text::PageScan &scan, std::string_view label,
+                                  std::string_view open, int skip, std::string_view close,
+                                  int &cursor);
 
 // The UTF-8 form a marker written in GBK takes in a page.
 std::string pageMarker(std::string_view utf8Literal);
@@ -62,7 +81,7 @@ private:
 // Runs hit from the first position on, at most kMaxHitsPerPage times: hit builds
 // the result at pos and sets next to the following hit's position. The page ends
 // when next does not lie after pos, when add refuses, or when the budget is spent.
-void forEachHit(PageScan &scan, int first, const AddResult &add,
+void forEachHit(text::PageScan &scan, int first, const AddResult &add,
                 const std::function<SearchResult(int pos, int &next)> &hit);
 
 // A page label and the label that shows its value in the details text.

@@ -59,7 +59,7 @@ void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResu
 {
     const Markers &m = markers();
     constexpr std::string_view magnet = scrape::kMagnetPrefix;
-    scrape::PageScan scan(page);
+    text::PageScan scan(page);
 
     if (scan.find(m.pageCheck, 1, false) < 1) {
         outcomes.failedSources += '1';
@@ -81,15 +81,15 @@ void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResu
     scrape::forEachHit(scan, first, add, [&](int pos, int &next) {
         int cursor = pos;
 
-        const int amp = scan.find("&", pos);
+        const int amp = scan.find("&", pos, true);
         std::string link = scrape::toGbk(scan.cut(pos, amp, scrape::kMaxLinkBytes));
 
         // The last title attribute before the link's "&".
         std::string_view rawTitle;
-        const int titleAt = scan.findBefore(m.titleAttribute, amp);
+        const int titleAt = scan.findBefore(m.titleAttribute, amp, true);
         if (titleAt > 0) {
             const int titleStart = titleAt + static_cast<int>(m.titleAttribute.size());
-            const int quote = scan.find("\"", titleStart);
+            const int quote = scan.find("\"", titleStart, true);
             if (quote > 0) {
                 rawTitle = scan.cut(titleStart, quote, scrape::kMaxTitleBytes);
                 cursor = quote;
@@ -98,20 +98,20 @@ void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResu
         scrape::ResultBuilder result(1, scrape::cleanTitle(rawTitle, titleRule), std::move(link));
 
         const std::string_view rawFiles =
-            scan.between("<li>", "</ul>", cursor, cursor, scrape::kMaxFileListBytes);
+            scan.between("<li>", "</ul>", cursor, cursor, scrape::kMaxFileListBytes, true);
         result.addFiles(cleanFileList(rawFiles, m));
 
         // Each value sits between "<b>" and "</b>" after its label: it starts two bytes
         // after the "b" and ends before the "<" of "/b".
         for (const scrape::FieldLabels &field : m.fields) {
             const std::string_view value =
-                scan.valueBeforeClose(field.pageLabel, "b", 2, "/b", cursor);
+                scrape::valueBeforeClose(scan, field.pageLabel, "b", 2, "/b", cursor);
             result.addField(field.detailsLabel, scrape::toGbk(value));
         }
 
         // The first link after the fields is the hit's second link: pass it over.
-        const int passedOver = scan.find(magnet, std::max(cursor, pos + 1));
-        next = scan.find(magnet, passedOver < 1 ? -1 : passedOver + 1);
+        const int passedOver = scan.find(magnet, std::max(cursor, pos + 1), true);
+        next = scan.find(magnet, passedOver < 1 ? -1 : passedOver + 1, true);
         return result.finish();
     });
 }

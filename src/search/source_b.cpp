@@ -78,7 +78,7 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
 {
     const Markers &m = markers();
     constexpr std::string_view wiki = "/wiki/";
-    scrape::PageScan scan(page);
+    text::PageScan scan(page);
 
     if (scan.find(m.pageCheck, 1, false) < 1) {
         outcomes.failedSources += '2';
@@ -103,7 +103,7 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
         const int hashStart = pos + static_cast<int>(wiki.size());
         int cursor = hashStart;
 
-        const int html = scan.find(".html", hashStart);
+        const int html = scan.find(".html", hashStart, true);
         std::string link(scrape::kMagnetPrefix);
         if (html > 0) {
             link += scrape::toGbk(scan.cut(hashStart, html, scrape::kMaxLinkBytes));
@@ -112,8 +112,8 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
 
         // The title runs from its first "%" to the ")" closing the script call.
         std::string_view rawTitle;
-        const int percent = scan.find("%", cursor);
-        const int paren = scan.find(")", percent);
+        const int percent = scan.find("%", cursor, true);
+        const int paren = scan.find(")", percent, true);
         if (paren > 0) {
             rawTitle = scan.cut(percent, paren, scrape::kMaxTitleBytes);
             cursor = paren;
@@ -121,18 +121,18 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
         scrape::ResultBuilder result(2, scrape::cleanTitle(rawTitle, titleRule), std::move(link));
 
         const std::string_view rawFiles =
-            scan.between("<li>", "</ul>", cursor, cursor, scrape::kMaxFileListBytes);
+            scan.between("<li>", "</ul>", cursor, cursor, scrape::kMaxFileListBytes, true);
         result.addFiles(cleanFileList(rawFiles));
 
         // Each value runs from the ">" after its label up to, not including, the byte
         // before the next "/" (the "<" of "</b>").
         for (const scrape::FieldLabels &field : m.fields) {
             const std::string_view value =
-                scan.valueBeforeClose(field.pageLabel, ">", 1, "/", cursor);
+                scrape::valueBeforeClose(scan, field.pageLabel, ">", 1, "/", cursor);
             result.addField(field.detailsLabel, scrape::toGbk(value));
         }
 
-        next = scan.find(wiki, cursor);
+        next = scan.find(wiki, cursor, true);
         return result.finish();
     });
 }

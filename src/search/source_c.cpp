@@ -38,7 +38,7 @@ const Markers &markers()
 void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResult &add)
 {
     const Markers &m = markers();
-    scrape::PageScan scan(page);
+    text::PageScan scan(page);
 
     const int first = scan.find(m.anchor, 1, false);
     if (first < 1) {
@@ -56,24 +56,24 @@ void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResu
         int cursor = anchor;
 
         // The heading link's address "/HASH.html" is the last "href=" before the anchor.
-        const int href = scan.findBefore("href=", anchor);
-        const int slash = scan.find("/", href);
+        const int href = scan.findBefore("href=", anchor, true);
+        const int slash = scan.find("/", href, true);
         const int hashStart = slash < 1 ? -1 : slash + 1;
-        const int html = scan.find(".html", hashStart);
+        const int html = scan.find(".html", hashStart, true);
         std::string link(scrape::kMagnetPrefix);
         link += scrape::toGbk(scan.cut(hashStart, html, scrape::kMaxLinkBytes));
 
         const std::string title = scrape::cleanTitle(
-            scan.between(">", "</a></h3>", html, cursor, scrape::kMaxTitleBytes), titleRule);
+            scan.between(">", "</a></h3>", html, cursor, scrape::kMaxTitleBytes, true), titleRule);
 
         scrape::ResultBuilder result(3, title, std::move(link));
         result.addFiles(title);  // the title stands for the file
         for (const scrape::FieldLabels &field : m.fields) {
-            const std::string_view value = scan.elementTextAfter(field.pageLabel, cursor);
+            const std::string_view value = scrape::elementTextAfter(scan, field.pageLabel, cursor);
             result.addField(field.detailsLabel, scrape::toGbk(value));
         }
 
-        next = scan.find(m.anchor, std::max(cursor, anchor + 1));
+        next = scan.find(m.anchor, std::max(cursor, anchor + 1), true);
         return result.finish();
     });
 }

@@ -41,7 +41,7 @@ void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResu
     const Markers &m = markers();
     constexpr std::string_view detail = "/detail/";
     constexpr std::string_view scriptEnd = "</script>";
-    scrape::PageScan scan(page);
+    text::PageScan scan(page);
 
     const int first = scan.find(m.anchor, 1, false);
     if (first < 1) {
@@ -57,21 +57,21 @@ void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResu
     scrape::forEachHit(scan, first, add, [&](int anchor, int &next) {
         int cursor = anchor;
 
-        const int detailAt = scan.findBefore(detail, anchor);
+        const int detailAt = scan.findBefore(detail, anchor, true);
         const int hashStart = detailAt < 1 ? -1 : detailAt + static_cast<int>(detail.size());
-        const int quote = scan.find("\"", hashStart);
+        const int quote = scan.find("\"", hashStart, true);
         std::string link(scrape::kMagnetPrefix);
         link += scrape::toGbk(scan.cut(hashStart, quote, scrape::kMaxLinkBytes));
 
         // A script inside the link counts only when it ends before the anchor.
-        const int gt = scan.find(">", quote);
+        const int gt = scan.find(">", quote, true);
         int titleStart = gt < 1 ? -1 : gt + 1;
-        const int script = scan.find(scriptEnd, quote);
+        const int script = scan.find(scriptEnd, quote, true);
         if (script > 0 && script - 1 + static_cast<int>(scriptEnd.size()) <= anchor - 1)
             titleStart = script + static_cast<int>(scriptEnd.size());
 
         std::string_view rawTitle;
-        const int titleEnd = scan.find("</a", titleStart);
+        const int titleEnd = scan.find("</a", titleStart, true);
         if (titleEnd > 0) {
             rawTitle = scan.cut(titleStart, titleEnd, scrape::kMaxTitleBytes);
             cursor = titleEnd;
@@ -81,11 +81,11 @@ void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResu
         scrape::ResultBuilder result(4, title, std::move(link));
         result.addFiles(title);  // the title stands for the file
         for (const scrape::FieldLabels &field : m.fields) {
-            const std::string_view value = scan.elementTextAfter(field.pageLabel, cursor);
+            const std::string_view value = scrape::elementTextAfter(scan, field.pageLabel, cursor);
             result.addField(field.detailsLabel, scrape::toGbk(value));
         }
 
-        next = scan.find(m.anchor, std::max(cursor, anchor + 1));
+        next = scan.find(m.anchor, std::max(cursor, anchor + 1), true);
         return result.finish();
     });
 }

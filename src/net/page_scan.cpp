@@ -1,11 +1,10 @@
-#include "search/page_scan.h"
+#include "net/page_scan.h"
 
 #include "net/text.h"
-#include "search/scrape_page.h"
 
 #include <algorithm>
 
-namespace btseeker::search::scrape {
+namespace btseeker::text {
 
 std::string_view boundedPiece(std::string_view piece, std::size_t limit)
 {
@@ -43,7 +42,7 @@ int PageScan::find(std::string_view sought, int from, bool ignoreCase)
     if (from < 1)
         return -1;
     if (sought.empty())
-        return text::findInPage(m_page, sought, from, ignoreCase);
+        return findInPage(m_page, sought, from, ignoreCase);
     Memo &m = memo(sought, ignoreCase);
     if (m.failedFrom > 0 && from >= m.failedFrom)
         return -1;
@@ -63,7 +62,7 @@ int PageScan::find(std::string_view sought, int from, bool ignoreCase)
         region = m_page.substr(0, std::min(m_page.size(),
                                            static_cast<std::size_t>(stopAt) - 2 + sought.size()));
 
-    int hit = text::findInPage(region, sought, from, ignoreCase);
+    int hit = findInPage(region, sought, from, ignoreCase);
     const std::size_t start = static_cast<std::size_t>(from) - 1;
     if (hit > 0)
         m_examined += static_cast<std::size_t>(hit) - 1 + sought.size() - start;
@@ -86,7 +85,7 @@ int PageScan::findBefore(std::string_view sought, int before, bool ignoreCase)
     if (before < 1)
         return -1;
     if (sought.empty())
-        return text::findBackwardsInPage(m_page, sought, before, ignoreCase);
+        return findBackwardsInPage(m_page, sought, before, ignoreCase);
     Memo &m = memo(sought, ignoreCase);
     const std::size_t limit = std::min(m_page.size(), static_cast<std::size_t>(before) - 1);
     const auto covered = static_cast<std::size_t>(m.coveredUpTo);
@@ -99,7 +98,7 @@ int PageScan::findBefore(std::string_view sought, int before, bool ignoreCase)
             return m.lastBefore;
     }
     if (covered == 0 || limit < covered) {
-        const int hit = text::findBackwardsInPage(m_page, sought, before, ignoreCase);
+        const int hit = findBackwardsInPage(m_page, sought, before, ignoreCase);
         m_examined += hit > 0 ? limit - (static_cast<std::size_t>(hit) - 1) : limit;
         if (covered == 0) {
             m.coveredUpTo = static_cast<int>(limit);
@@ -112,7 +111,7 @@ int PageScan::findBefore(std::string_view sought, int before, bool ignoreCase)
     const std::size_t low = covered >= sought.size() ? covered - sought.size() + 1 : 0;
     const std::string_view region = m_page.substr(low, limit - low);
     const int inRegion =
-        text::findBackwards(region, sought, {}, {ignoreCase, text::Stepping::Bytes});
+        findBackwards(region, sought, {}, {ignoreCase, Stepping::Bytes});
     m_examined += inRegion > 0 ? region.size() - (static_cast<std::size_t>(inRegion) - 1)
                                : region.size();
     if (inRegion > 0)
@@ -123,7 +122,12 @@ int PageScan::findBefore(std::string_view sought, int before, bool ignoreCase)
 
 std::string_view PageScan::cut(int start, int end, std::size_t limit)
 {
-    const std::string_view piece = scrape::cut(m_page, start, end);
+    std::string_view piece;
+    if (start >= 1 && end > start && static_cast<std::size_t>(start) <= m_page.size()) {
+        const auto first = static_cast<std::size_t>(start - 1);
+        piece = m_page.substr(first, std::min(static_cast<std::size_t>(end - start),
+                                              m_page.size() - first));
+    }
     const bool budgetBinds = m_budget < limit;
     const std::string_view bounded = boundedPiece(piece, std::min(limit, m_budget));
     if (budgetBinds && bounded.size() < piece.size())
@@ -134,33 +138,15 @@ std::string_view PageScan::cut(int start, int end, std::size_t limit)
 }
 
 std::string_view PageScan::between(std::string_view open, std::string_view close, int from,
-                                   int &cursor, std::size_t limit)
+                                   int &cursor, std::size_t limit, bool ignoreCase)
 {
-    const int openAt = find(open, from);
+    const int openAt = find(open, from, ignoreCase);
     const int start = openAt < 1 ? -1 : openAt + static_cast<int>(open.size());
-    const int end = find(close, start);
+    const int end = find(close, start, ignoreCase);
     if (end < 1)
         return {};
     cursor = end;
     return cut(start, end, limit);
 }
 
-std::string_view PageScan::elementTextAfter(std::string_view label, int &cursor)
-{
-    return between(">", "<", find(label, cursor), cursor, kMaxFieldBytes);
-}
-
-std::string_view PageScan::valueBeforeClose(std::string_view label, std::string_view open,
-                                            int skip, std::string_view close, int &cursor)
-{
-    const int labelAt = find(label, cursor);
-    const int openAt = find(open, labelAt);
-    const int start = openAt < 1 ? -1 : openAt + skip;
-    const int closeAt = find(close, start);
-    if (closeAt < 1)
-        return {};
-    cursor = closeAt - 1;
-    return cut(start, closeAt - 1, kMaxFieldBytes);
-}
-
-}  // namespace btseeker::search::scrape
+}  // namespace btseeker::text

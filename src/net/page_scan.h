@@ -1,6 +1,6 @@
 #pragma once
-// One pass of a scraper over one page: delimiter searches that never scan the
-// same stretch twice, and pieces cut within bounds.
+// One pass of a reader over one page or answer: delimiter searches that never
+// scan the same stretch twice, and pieces cut within bounds.
 //
 // Searches give the positions text::findInPage and text::findBackwardsInPage
 // would give (1-based, -1 for none, nothing found from a position below 1), but
@@ -14,7 +14,7 @@
 // cannot make its output much larger than itself. No real page comes close to
 // either bound.
 //
-// Not thread-safe; one object per page and scraper run. The page must outlive it.
+// Not thread-safe; one object per page and reader run. The page must outlive it.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace btseeker::search::scrape {
-
-// Limits of one cut piece, in bytes of the page.
-inline constexpr std::size_t kMaxLinkBytes = 64 * 1024;
-inline constexpr std::size_t kMaxTitleBytes = 64 * 1024;
-inline constexpr std::size_t kMaxFieldBytes = 64 * 1024;
-inline constexpr std::size_t kMaxFileListBytes = 512 * 1024;
+namespace btseeker::text {
 
 // A page's pieces together take at most this many times its size, plus the slack.
 inline constexpr std::size_t kPieceBudgetFactor = 2;
@@ -45,31 +39,20 @@ public:
     std::string_view page() const { return m_page; }
 
     // First occurrence at or after from; -1 when from is below 1 or there is none.
-    int find(std::string_view sought, int from, bool ignoreCase = true);
+    int find(std::string_view sought, int from, bool ignoreCase);
 
     // Last occurrence lying entirely before position before; -1 when none.
-    int findBefore(std::string_view sought, int before, bool ignoreCase = true);
+    int findBefore(std::string_view sought, int before, bool ignoreCase);
 
-    // Bytes start .. end-1, as scrape::cut, bounded by limit and by what is left
-    // of the page's budget.
+    // Bytes start .. end-1 (empty unless both were found and end lies after start),
+    // bounded by limit and by what is left of the page's budget.
     std::string_view cut(int start, int end, std::size_t limit);
 
     // The text between the first open found from position from and the next close
     // after it. Moves cursor to the close; leaves it alone and gives empty text when
     // a delimiter is missing.
     std::string_view between(std::string_view open, std::string_view close, int from,
-                             int &cursor, std::size_t limit);
-
-    // The text of the first element after label, searched from cursor: from the
-    // ">" that follows the label up to the next "<", as between.
-    std::string_view elementTextAfter(std::string_view label, int &cursor);
-
-    // The value after label, searched from cursor: it starts skip bytes past the
-    // first open after the label and ends before the byte that precedes the next
-    // close; cursor moves to that byte. Empty, cursor unchanged, when a delimiter
-    // is missing.
-    std::string_view valueBeforeClose(std::string_view label, std::string_view open, int skip,
-                                      std::string_view close, int &cursor);
+                             int &cursor, std::size_t limit, bool ignoreCase);
 
     // True once the pieces have used up the page's budget: the scraper stops.
     bool budgetSpent() const { return m_budget == 0; }
@@ -100,4 +83,4 @@ private:
     std::uint64_t m_examined = 0;
 };
 
-}  // namespace btseeker::search::scrape
+}  // namespace btseeker::text
