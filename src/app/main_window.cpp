@@ -7,7 +7,6 @@
 #include "app/web_pages.h"
 #include "app/window_fade.h"
 #include "app/window_layout.h"
-#include "app/worker.h"
 #include "search/host_list.h"
 #include "web/play_channels.h"
 
@@ -113,9 +112,10 @@ void MainWindow::onMainWindowCreated()
 
 void MainWindow::loadSourceHosts()
 {
-    const std::string makerHost = m_settings.makerHost;
-    app::runOnWorker(
-        this, [makerHost] { return search::fetchSourceHosts(makerHost); },
+    m_sourceHostsLoad.start(
+        [makerHost = m_settings.makerHost](const std::atomic<bool> &cancel) {
+            return search::fetchSourceHosts(makerHost, search::defaultFetchFunction(), &cancel);
+        },
         [this](std::vector<std::string> hosts) {
             m_sourceHosts = std::move(hosts);
             m_sourceHostsReady = true;
@@ -125,9 +125,10 @@ void MainWindow::loadSourceHosts()
 
 void MainWindow::loadPlayChannels()
 {
-    const std::string makerHost = m_settings.makerHost;
-    app::runOnWorker(
-        this, [makerHost] { return web::fetchPlayChannels(makerHost); },
+    m_playChannelsLoad.start(
+        [makerHost = m_settings.makerHost](const std::atomic<bool> &cancel) {
+            return web::fetchPlayChannels(makerHost, &cancel);
+        },
         [this](std::vector<std::string> channels) {
             m_playChannels = std::move(channels);
             emit playChannelsLoaded();

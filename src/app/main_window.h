@@ -7,6 +7,7 @@
 // is bound from outside through the public members and signals; this class does
 // the frame, the page switching and the start-up work.
 
+#include "app/cancellable_job.h"
 #include "config/settings.h"
 
 #include <QIcon>
@@ -253,4 +254,7 @@ private:
     int m_fadeLevel = 0;
     bool m_dragging = false;  // moved by hand where the system cannot move the window
     QPoint m_dragOffset;
+    // Last: they end their downloads before anything else of the window goes.
+    btseeker::app::CancellableJob m_sourceHostsLoad{this};
+    btseeker::app::CancellableJob m_playChannelsLoad{this};
 };

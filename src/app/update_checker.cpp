@@ -22,25 +22,16 @@ UpdateChecker::UpdateChecker(MainWindow &window) : QObject(&window), m_window(wi
             &UpdateChecker::checkManually);
 }
 
-UpdateChecker::~UpdateChecker()
-{
-    m_cancel = true;
-    if (m_worker.joinable())
-        m_worker.join();
-}
-
 void UpdateChecker::startAutomaticCheck()
 {
-    if (m_worker.joinable())
+    if (m_automaticCheckStarted)
         return;
-    m_worker = std::thread([this, host = m_window.settings().makerHost] {
-        std::string text = web::fetchVersionInfo(host, &m_cancel);
-        // Posted to this object: dropped if it is gone by then (the destructor joins
-        // this thread before the object goes away, so `this` is still valid here).
-        QMetaObject::invokeMethod(
-            this, [this, text = std::move(text)] { versionInfoArrived(text); },
-            Qt::QueuedConnection);
-    });
+    m_automaticCheckStarted = true;
+    m_download.start(
+        [host = m_window.settings().makerHost](const std::atomic<bool> &cancel) {
+            return web::fetchVersionInfo(host, &cancel);
+        },
+        [this](const std::string &text) { versionInfoArrived(text); });
 }
 
 void UpdateChecker::versionInfoArrived(const std::string &text)

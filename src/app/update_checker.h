@@ -4,11 +4,11 @@
 // items "检查更新" and "软件更新" check it again on the UI thread and also report
 // when the application is up to date.
 
+#include "app/cancellable_job.h"
+
 #include <QObject>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 class MainWindow;
 
@@ -17,8 +17,6 @@ class UpdateChecker : public QObject {
 public:
     // Starts the automatic check when the window reports it has been shown.
     explicit UpdateChecker(MainWindow &window);
-    // Ends a download still running and waits for its worker.
-    ~UpdateChecker() override;
 
     const std::string &versionInfo() const { return m_versionInfo; }
 
@@ -39,6 +37,6 @@ private:
 
     MainWindow &m_window;
     std::string m_versionInfo;  // GBK; empty until a download is accepted
-    std::atomic<bool> m_cancel{false};
-    std::thread m_worker;
+    bool m_automaticCheckStarted = false;
+    btseeker::app::CancellableJob m_download{this};  // its destructor ends the download
 };

@@ -25,11 +25,12 @@ std::string hostListUrl(const std::string &makerHost)
 }
 
 std::vector<std::string> fetchSourceHosts(const std::string &makerHost,
-                                          const FetchFunction &fetch)
+                                          const FetchFunction &fetch,
+                                          const std::atomic<bool> *cancel)
 {
     if (makerHost.empty() || !fetch)
         return {};
-    return parseHostList(fetch(hostListUrl(makerHost), nullptr));
+    return parseHostList(fetch(hostListUrl(makerHost), cancel));
 }
 
 }  // namespace btseeker::search

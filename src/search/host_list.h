@@ -18,8 +18,9 @@ std::vector<std::string> parseHostList(std::string_view text);
 std::string hostListUrl(const std::string &makerHost);
 
 // GETs the host list from the maker's host and parses it; no host when makerHost is
-// empty or the request fails.
+// empty or the request fails. Setting cancel ends the request early (no host).
 std::vector<std::string> fetchSourceHosts(const std::string &makerHost,
-                                          const FetchFunction &fetch = defaultFetchFunction());
+                                          const FetchFunction &fetch = defaultFetchFunction(),
+                                          const std::atomic<bool> *cancel = nullptr);
 
 }  // namespace btseeker::search

@@ -11,12 +11,15 @@ std::vector<std::string> parsePlayChannels(std::string_view body)
     return text::split(body, "*");
 }
 
-std::vector<std::string> fetchPlayChannels(const std::string &makerHost)
+std::vector<std::string> fetchPlayChannels(const std::string &makerHost,
+                                           const std::atomic<bool> *cancel)
 {
     const std::string address = makerFileAddress(makerHost, "bftd.asp");
     if (address.empty())
         return {};
-    return parsePlayChannels(text::cutAtNul(net::httpFetch(address)));
+    net::FetchOptions options;
+    options.cancel = cancel;
+    return parsePlayChannels(text::cutAtNul(net::httpFetch(address, options)));
 }
 
 }  // namespace btseeker::web

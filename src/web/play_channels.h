@@ -1,6 +1,7 @@
 #pragma once
 // The web-play channel list: the maker's "bftd.asp" body, pieces separated by "*".
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,9 @@ namespace btseeker::web {
 std::vector<std::string> parsePlayChannels(std::string_view body);
 
 // GET http://<makerHost>/soft/btseeker/bftd.asp, body split as above (used as
-// text without conversion). No pieces when the fetch fails.
-std::vector<std::string> fetchPlayChannels(const std::string &makerHost);
+// text without conversion). No pieces when the fetch fails. Setting cancel ends the
+// request early (no pieces).
+std::vector<std::string> fetchPlayChannels(const std::string &makerHost,
+                                           const std::atomic<bool> *cancel = nullptr);
 
 }  // namespace btseeker::web

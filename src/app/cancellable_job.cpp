@@ -1,0 +1,40 @@
+#include "app/cancellable_job.h"
+
+namespace btseeker::app {
+
+CancellableJob::~CancellableJob()
+{
+    m_cancel->store(true);
+    for (const QPointer<QThread> &thread : m_threads) {
+        if (thread) {
+            thread->wait();
+            delete thread.data();
+        }
+    }
+}
+
+void CancellableJob::cancel()
+{
+    m_cancel->store(true);
+    ++m_state->generation;
+    m_state->running = false;
+}
+
+unsigned CancellableJob::beginRun()
+{
+    cancel();
+    // Each run has a flag of its own: the previous run's stays set.
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_state->running = true;
+    return m_state->generation;
+}
+
+void CancellableJob::launch(QThread *thread)
+{
+    std::erase_if(m_threads, [](const QPointer<QThread> &t) { return t.isNull(); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_threads.emplace_back(thread);
+    thread->start();
+}
+
+}  // namespace btseeker::app
