@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
@@ -144,15 +145,20 @@ void LocalOpen::openFolder()
 {
     clearForOpening();
     const QString folder = m_chooseFolder(&m_window, QStringLiteral("选择文件夹"));
-    if (folder.isEmpty())
-        return;
+    if (!folder.isEmpty())
+        listFolder(folder);
+}
+
+// The files of a folder become the play list; nothing plays until a row is chosen.
+void LocalOpen::listFolder(const QString &folder)
+{
     // Name order, as a folder listing reads on the systems this player came from.
     const QDir dir(folder);
     const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     PlayListFiller &list = m_online.playList();
     const PlayListFiller::FillHandle fill = list.restart();
     for (const QFileInfo &file : files)
-        list.push(fill, {file.fileName(), dir.filePath(file.fileName())});
+        list.push(fill, {file.fileName(), dir.filePath(file.fileName()), {}});
     list.finish(fill, {});
     if (m_window.高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();
@@ -180,6 +186,11 @@ void LocalOpen::confirmAddress(const QString &typed)
     if (playback::takeTypedAddress(m_player.state(), toGbk(typed))
         == playback::TypedAddressAction::LookUpMagnet) {
         m_online.startFileListLookup(std::nullopt);
+        return;
+    }
+    // A folder is listed, as the folder opening does, rather than left to the engine.
+    if (!typed.isEmpty() && QFileInfo(typed).isDir()) {
+        listFolder(typed);
         return;
     }
     if (m_window.高级选择夹1->currentIndex() != MainWindow::PlayerPage)
@@ -226,6 +237,11 @@ void LocalOpen::openDroppedFile(const QString &path)
     if (isTorrentPath(path)) {
         m_pendingTorrentPath = path;
         openTorrentAction();
+        return;
+    }
+    if (QFileInfo(path).isDir()) {
+        clearForOpening();
+        listFolder(path);
         return;
     }
     if (m_online.running())

@@ -56,6 +56,7 @@ private:
     // Hides the play list and the drop-down group and empties the play list.
     void clearForOpening();
     void playAddress(const QString &address);
+    void listFolder(const QString &folder);
 
     MainWindow &m_window;
     PlayerPage &m_player;

@@ -53,7 +53,7 @@ OnlinePlay::~OnlinePlay()
 
 void OnlinePlay::showStatus(const std::string &gbkText)
 {
-    m_window.打开媒体窗口->标签1->setText(fromGbk(gbkText));
+    m_player.panel().showStatus(fromGbk(gbkText));
 }
 
 void OnlinePlay::cancelLookup()
@@ -79,9 +79,10 @@ void OnlinePlay::startFileListLookup(const std::optional<std::string> &selectedR
 {
     cancelLookup();
     cancelResolution();
+    // Closed first: the closing it reports ends the previous open, not this one.
+    m_player.engine().Close();
     playback::PlaybackState &state = m_player.state();
     const std::string hash = playback::beginFileListLookup(state, selectedResultLink);
-    m_player.engine().Close();
     m_window.showPlayerPage();
     showStatus(playback::lookupStatusText());
     const PlayListFiller::FillHandle fill = m_filler->restart();
@@ -94,7 +95,7 @@ void OnlinePlay::startFileListLookup(const std::optional<std::string> &selectedR
         auto outcome = std::make_shared<playback::FileListOutcome>(playback::runFileListLookup(
             hash, m_settings, fetch,
             [this, &fill](const playback::FileListRow &row) {
-                m_filler->push(fill, {fromGbk(row.text), {}});
+                m_filler->push(fill, {fromGbk(row.text), {}, row.index});
             },
             cancel.get()));
         if (outcome->cancelled)
@@ -118,8 +119,9 @@ void OnlinePlay::finishLookup(int id, playback::FileListOutcome outcome)
         showStatus(outcome.failure->text);
         m_player.setFullScreen(false);
         m_window.showSearchPage();
-        showStatus({});
+        m_player.panel().setCaption({});
         playback::finishFileListLookup(state, outcome);  // clears lookupBusy
+        m_player.panel().restoreIdleLogo();
         emit lookupFinished(false);
         return;
     }
@@ -148,10 +150,10 @@ void OnlinePlay::startPlayEntry()
     if (!item)
         return;
     cancelResolution();
+    m_player.engine().Close();  // first: its closing belongs to the previous open
     playback::PlaybackState &state = m_player.state();
     const playback::PlayEntryStep step = playback::beginPlayEntry(
-        state, list->indexOfTopLevelItem(item), toGbk(item->text(0)), toGbk(item->text(1)));
-    m_player.engine().Close();
+        state, list->indexOfTopLevelItem(item), entryIndexOf(*item), toGbk(localPathOf(*item)));
     if (step == playback::PlayEntryStep::OpenLocal) {
         m_player.openPlayAddress();
         return;
@@ -200,7 +202,7 @@ void OnlinePlay::takeOverPlayList()
         playback::PlaybackState &state = m_player.state();
         state.lookupBusy = false;
         state.openPending = false;
-        showStatus({});
+        m_player.panel().setCaption({});
     }
     cancelLookup();
     cancelResolution();

@@ -7,6 +7,16 @@
 #include <algorithm>
 #include <utility>
 
+std::string entryIndexOf(const QTreeWidgetItem &item)
+{
+    return item.data(0, kPlayListDataRole).toByteArray().toStdString();
+}
+
+QString localPathOf(const QTreeWidgetItem &item)
+{
+    return item.data(1, kPlayListDataRole).toString();
+}
+
 PlayListFiller::PlayListFiller(QTreeWidget *list, QObject *parent)
     : QObject(parent), m_list(list)
 {
@@ -70,8 +80,12 @@ void PlayListFiller::flush(const FillHandle &fill)
         items.reserve(static_cast<qsizetype>(count));
         for (size_t i = 0; i < count; ++i) {
             PlayListRow &row = fill->m_rows.front();
-            items.append(new QTreeWidgetItem(QStringList{std::move(row.name),
-                                                         std::move(row.address)}));
+            auto *item = new QTreeWidgetItem(QStringList{row.name, row.address});
+            item->setData(0, kPlayListDataRole,
+                          QByteArray(row.entryIndex.data(),
+                                     static_cast<qsizetype>(row.entryIndex.size())));
+            item->setData(1, kPlayListDataRole, row.address);
+            items.append(item);
             fill->m_rows.pop_front();
         }
         more = !fill->m_rows.empty();

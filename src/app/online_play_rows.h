@@ -13,13 +13,22 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 struct PlayListRow {
     QString name;     // first column: the row text ("电影名")
     QString address;  // second column: local path, empty for online entries ("电影地址")
+    std::string entryIndex;  // GBK: what the address service is asked for; online rows only
 };
+
+// Where a row keeps what playing it needs, so that nothing is read back from the texts:
+// column 0 the entry index (GBK bytes), column 1 the local path.
+constexpr int kPlayListDataRole = Qt::UserRole;
+std::string entryIndexOf(const QTreeWidgetItem &item);
+QString localPathOf(const QTreeWidgetItem &item);
 
 class PlayListFiller : public QObject {
     Q_OBJECT

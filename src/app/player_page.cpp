@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -21,6 +23,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 namespace playback = btseeker::playback;
@@ -28,7 +31,8 @@ using btseeker::app::fromGbk;
 using playback::PlayerEngine;
 
 PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
-    : QObject(&window), m_window(window), m_options(std::move(options))
+    : QObject(&window), m_window(window), m_options(std::move(options)),
+      m_panel(*window.打开媒体窗口)
 {
     if (!m_options.engineFolders)
         m_options.engineFolders = playback::defaultEngineFolders();
@@ -39,8 +43,28 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
     createEngine();
     m_window.setEngineStateProvider([engine = m_engine.get()] { return engine->GetState(); });
 
-    m_status = new PlayerStatusUpdater(m_window, m_state, statusEngineOf(*m_engine), this);
+    m_status = new PlayerStatusUpdater(m_window, m_panel, m_state, statusEngineOf(*m_engine),
+                                       this);
     m_status->setClosingAction([this] { setFullScreen(false); });
+    m_openWatch = new QTimer(this);
+    m_openWatch->setSingleShot(true);
+    connect(m_openWatch, &QTimer::timeout, this, [this] {
+        if (m_engine->GetState() != PlayerEngine::kOpening)
+            return;
+        m_engine->Close();
+        reportOpenFailure(QStringLiteral("无法播放：打开视频超时，请重试或换个资源播放"));
+        emit openFailed(m_panel.caption());
+    });
+    // Transitions made on the UI thread (the event drain, Open and Close there) are
+    // handled before the call that made them returns; a worker's are queued.
+    m_engine->SetStateListener([this](int oldState, int newState) {
+        if (QThread::currentThread() == thread())
+            engineTransition(oldState, newState);
+        else
+            QMetaObject::invokeMethod(
+                this, [this, oldState, newState] { engineTransition(oldState, newState); },
+                Qt::QueuedConnection);
+    });
 
     bindControlBar();
     bindOverlay();
@@ -56,6 +80,7 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
 // The view (gone already when the window deleted its pages) goes before the engine.
 PlayerPage::~PlayerPage()
 {
+    m_engine->SetStateListener(nullptr);
     delete m_view.data();
     m_engine->Destroy();
 }
@@ -102,7 +127,63 @@ void PlayerPage::openPlayAddress(bool withStreamCookie)
     const playback::EngineOpen open = playback::engineOpen(sent, m_window.settings());
     m_engine->SetConfig(playback::kEngineGuidItem, open.guidConfig);
     m_engine->SetConfig(playback::kStreamCookieItem, open.cookieConfig);
-    m_engine->Open(open.address);
+    if (!m_engine->Open(open.address) && engineCreated()) {
+        reportOpenFailure(openFailureText(m_engine->LastOpenFailure()));
+        emit openFailed(m_panel.caption());
+    }
+}
+
+int PlayerPage::openTimeoutMs() const
+{
+    const long seconds = m_window.settings().requestTimeoutSeconds;
+    return static_cast<int>(std::clamp(seconds, 1L, 3600L) * 1000);
+}
+
+void PlayerPage::engineTransition(int oldState, int newState)
+{
+    if (m_windowGone)
+        return;
+    m_status->transition(oldState, newState);
+    if (newState == PlayerEngine::kOpening)
+        m_openWatch->start(openTimeoutMs());
+    else
+        m_openWatch->stop();
+    const PlayerEngine::OpenFailure failure = m_engine->LastOpenFailure();
+    const bool failed = oldState == PlayerEngine::kOpening
+                        && newState == PlayerEngine::kNothingOpen
+                        && failure != PlayerEngine::OpenFailure::None;
+    if (failed)
+        reportOpenFailure(openFailureText(failure));
+    emit engineStateChanged(oldState, newState);
+    if (failed)
+        emit openFailed(m_panel.caption());
+}
+
+QString PlayerPage::openFailureText(PlayerEngine::OpenFailure failure)
+{
+    switch (failure) {
+    case PlayerEngine::OpenFailure::Refused:
+        return QStringLiteral("无法播放：播放器不支持这种地址");
+    case PlayerEngine::OpenFailure::Unreadable:
+        return QStringLiteral("无法播放：读不到这个视频，请检查地址或网络");
+    case PlayerEngine::OpenFailure::NotMedia:
+        return QStringLiteral("无法播放：这不是播放器认识的视频格式");
+    case PlayerEngine::OpenFailure::NothingToPlay:
+        return QStringLiteral("无法播放：这个文件里没有可以播放的画面或声音");
+    case PlayerEngine::OpenFailure::None:
+    case PlayerEngine::OpenFailure::Other:
+        break;
+    }
+    return QStringLiteral("无法播放：视频打不开，请重试或换个资源播放");
+}
+
+// Like a failed resolution: lookupBusy keeps the text on 标签1 until the next closing;
+// nothing is pending any more, so another row or another file can be played at once.
+void PlayerPage::reportOpenFailure(const QString &text)
+{
+    m_state.openPending = false;
+    m_state.lookupBusy = true;
+    m_panel.showStatus(text);
 }
 
 void PlayerPage::togglePlay()
@@ -322,8 +403,7 @@ void PlayerPage::showPointer()
     m_window.隐藏鼠标时钟->stop();
 }
 
-// A tick of 隐藏鼠标时钟: a pointer that has not moved since the last tick is hidden,
-// and the control bar with it unless the pointer rests on the bar.
+// A tick of 隐藏鼠标时钟: a pointer that has not moved since the last tick is hidden.
 void PlayerPage::hidePointerWhenStill()
 {
     const QPoint pointer = QCursor::pos();
@@ -334,9 +414,6 @@ void PlayerPage::hidePointerWhenStill()
     m_window.隐藏鼠标时钟->stop();
     if (!QGuiApplication::overrideCursor())
         QGuiApplication::setOverrideCursor(Qt::BlankCursor);
-    PlayerControlWindow *bar = m_window.播放控件窗口;
-    if (!bar->geometry().contains(pointer))
-        bar->hide();
 }
 
 void PlayerPage::showControlBar()

@@ -1,12 +1,15 @@
 #pragma once
 // The player page of 主窗口: the video engine inside 播放标签 (created once with the
-// window, destroyed with it), the status updater on the control bar's 时钟1, the control
-// bar, the overlay 播放遮挡标签, the play/pause indicator, full screen, the hiding of the
-// mouse pointer over a still picture, the player menu and the first-run engine check.
+// window, destroyed with it), the status updater on the control bar's 时钟1 and on the
+// engine's state transitions, the control bar, the overlay 播放遮挡标签, the play/pause
+// indicator, full screen, the hiding of the mouse pointer over a still picture, the
+// player menu, the report of an open the engine could not make, and the first-run
+// engine check.
 //
 // The online and local openings (OnlinePlay, LocalOpen) play through this page's engine
-// and playback state.
+// and playback state, and write the open-media panel only through panel().
 
+#include "app/player_page_panel.h"
 #include "playback/engine_archive.h"
 #include "playback/playback_state.h"
 #include "playback/player_engine.h"
@@ -24,6 +27,7 @@
 class MainWindow;
 class PlayerStatusUpdater;
 class QShortcut;
+class QTimer;
 
 struct PlayerOptions {
     // How the engine starts; the engine folder is chosen from engineFolders when empty.
@@ -50,11 +54,26 @@ public:
     btseeker::playback::PlayerView *view() const { return m_view.data(); }
     btseeker::playback::PlaybackState &state() { return m_state; }
     PlayerStatusUpdater &statusUpdater() { return *m_status; }
+    PlayerPanel &panel() { return m_panel; }
 
     // openPlayAddress: configuration items 3 and 1105, then Open on playAddress. The
     // stream cookie goes only with an address just resolved by the address service.
+    // An address the engine refuses is reported at once.
     void openPlayAddress(bool withStreamCookie = false);
 
+    // 标签1's text for an open that failed.
+    static QString openFailureText(btseeker::playback::PlayerEngine::OpenFailure failure);
+    // How long the engine may stay in the opening state before the open counts as failed.
+    int openTimeoutMs() const;
+
+signals:
+    // Every state transition of the engine, on the UI thread, after the status updater
+    // has seen it.
+    void engineStateChanged(int oldState, int newState);
+    // An open ended without playing; 标签1 shows the text.
+    void openFailed(const QString &text);
+
+public:
     bool fullScreen() const { return m_fullScreen; }
     bool muted() const { return m_muted; }
 
@@ -87,6 +106,8 @@ private:
     };
 
     void createEngine();
+    void engineTransition(int oldState, int newState);
+    void reportOpenFailure(const QString &text);
     void bindControlBar();
     void bindOverlay();
     void bindMenu();
@@ -105,7 +126,9 @@ private:
     std::unique_ptr<btseeker::playback::PlayerEngine> m_engine;
     QPointer<btseeker::playback::PlayerView> m_view;  // a child of 播放标签
     btseeker::playback::PlaybackState m_state;
+    PlayerPanel m_panel;
     PlayerStatusUpdater *m_status = nullptr;
+    QTimer *m_openWatch = nullptr;  // an open still in state 1 at its end has failed
     bool m_engineChecked = false;
     bool m_fullScreen = false;
     bool m_windowGone = false;  // the window is being destroyed

@@ -3,8 +3,8 @@
 #include "app/companion_windows.h"
 #include "app/image_button.h"
 #include "app/main_window.h"
+#include "app/player_page_panel.h"
 #include "app/slider_bar.h"
-#include "app/window_fade.h"
 #include "playback/player_engine.h"
 
 #include <QLabel>
@@ -13,8 +13,6 @@
 namespace {
 
 using btseeker::playback::PlayerEngine;
-
-constexpr int kTranslucentPanelLevel = 120;
 
 bool mediumOpen(int state)
 {
@@ -26,12 +24,6 @@ void setVisibleIfChanged(QWidget *widget, bool visible)
 {
     if (widget->isHidden() == visible)
         widget->setVisible(visible);
-}
-
-void setCaption(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
 }
 
 QString twoDigits(int value) { return (QStringLiteral("0") + QString::number(value)).right(2); }
@@ -46,10 +38,11 @@ PlayerStatusEngine statusEngineOf(PlayerEngine &engine)
             [&engine] { return engine.GetPosition(); }};
 }
 
-PlayerStatusUpdater::PlayerStatusUpdater(MainWindow &window,
+PlayerStatusUpdater::PlayerStatusUpdater(MainWindow &window, PlayerPanel &panel,
                                          btseeker::playback::PlaybackState &state,
                                          PlayerStatusEngine engine, QObject *parent)
-    : QObject(parent), m_window(window), m_state(state), m_engine(std::move(engine))
+    : QObject(parent), m_window(window), m_panel(panel), m_state(state),
+      m_engine(std::move(engine))
 {
 }
 
@@ -74,44 +67,43 @@ void PlayerStatusUpdater::step()
     showLoading(progress, state);
     showTimes();
     showButtons(state);
-    // A stop that ends between two ticks goes from an open medium straight to 0.
-    const bool closing = state == PlayerEngine::kClosing
-                         || (state == PlayerEngine::kNothingOpen && mediumOpen(m_lastState));
-    m_lastState = state;
-    if (closing) {
+}
+
+// A closing also ends the open that was asked for: a Stop while the engine still opens
+// leaves nothing pending, so the panel returns to its idle look.
+// The step that follows brings the widgets to the new state at once.
+void PlayerStatusUpdater::transition(int, int newState)
+{
+    if (mediumOpen(newState))
+        m_state.openPending = false;
+    if (newState == PlayerEngine::kClosing) {
         m_state.lookupBusy = false;
+        m_state.openPending = false;
         if (m_closingAction)
             m_closingAction();
     }
+    step();
 }
 
 void PlayerStatusUpdater::showLoading(int progress, int state)
 {
-    OpenMediaWindow *panel = m_window.打开媒体窗口;
-    QLabel *label = panel->标签1;
     if (state == PlayerEngine::kNothingOpen && !m_state.lookupBusy && !m_state.openPending)
-        setCaption(label, {});
+        m_panel.clear();
     if (state == PlayerEngine::kOpening)
-        setCaption(label, QStringLiteral("正在打开视频"));
+        m_panel.setCaption(QStringLiteral("正在打开视频"));
 
     if (progress > 0) {
-        if (!m_panelTranslucent) {
-            btseeker::app::setWindowOpacity(panel, 2, kTranslucentPanelLevel);
-            m_panelTranslucent = true;
-        }
-        setVisibleIfChanged(panel, playerPageShown());
-        setCaption(label, QStringLiteral("正在缓冲，已完成") + QString::number(progress)
-                              + QLatin1Char('%'));
+        m_panel.setTranslucent(true);
+        m_panel.setShown(playerPageShown());
+        m_panel.setCaption(QStringLiteral("正在缓冲，已完成") + QString::number(progress)
+                           + QLatin1Char('%'));
     } else if (mediumOpen(state)) {
         m_state.openPending = false;
-        setVisibleIfChanged(panel, false);
-        setCaption(label, {});
+        m_panel.setShown(false);
+        m_panel.setCaption({});
     } else {
-        if (m_panelTranslucent) {
-            btseeker::app::setWindowOpacity(panel, 0, 255);
-            m_panelTranslucent = false;
-        }
-        setVisibleIfChanged(panel, playerPageShown());
+        m_panel.setTranslucent(false);
+        m_panel.setShown(playerPageShown());
     }
 }
 

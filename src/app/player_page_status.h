@@ -1,6 +1,9 @@
 #pragma once
-// The player's status updater: on every tick of the control bar's 时钟1 it reads the
-// engine once and brings 标签1, the open-media panel, the position slider with its time
+// The player's status updater. The engine's state transitions drive what an open or a
+// close means for the shared flags (an established medium clears openPending, a closing
+// clears lookupBusy and openPending and leaves full screen), so none is missed between
+// two ticks. On every tick of the control bar's 时钟1 it samples the engine once and
+// brings the open-media panel (through PlayerPanel), the position slider with its time
 // labels, the play/pause button pair and the indicator up to date. It runs on the UI
 // thread; the engine readings it takes are cheap and never wait for the network.
 
@@ -12,6 +15,7 @@
 #include <functional>
 
 class MainWindow;
+class PlayerPanel;
 
 namespace btseeker::playback {
 class PlayerEngine;
@@ -30,14 +34,12 @@ PlayerStatusEngine statusEngineOf(btseeker::playback::PlayerEngine &engine);
 class PlayerStatusUpdater : public QObject {
     Q_OBJECT
 public:
-    PlayerStatusUpdater(MainWindow &window, btseeker::playback::PlaybackState &state,
-                        PlayerStatusEngine engine, QObject *parent = nullptr);
+    PlayerStatusUpdater(MainWindow &window, PlayerPanel &panel,
+                        btseeker::playback::PlaybackState &state, PlayerStatusEngine engine,
+                        QObject *parent = nullptr);
 
     // Runs when the engine reports the closing state (the player leaves full screen).
     void setClosingAction(std::function<void()> action) { m_closingAction = std::move(action); }
-
-    // True while the open-media panel is made semi-transparent for buffering.
-    bool panelTranslucent() const { return m_panelTranslucent; }
 
     // "HH:MM:SS", each field the last two digits of "0" + its decimal value.
     static QString timeText(int seconds);
@@ -45,6 +47,8 @@ public:
 public slots:
     // One update step.
     void step();
+    // A state transition reported by the engine.
+    void transition(int oldState, int newState);
 
 private:
     bool playerPageShown() const;
@@ -53,11 +57,10 @@ private:
     void showButtons(int state);
 
     MainWindow &m_window;
+    PlayerPanel &m_panel;
     btseeker::playback::PlaybackState &m_state;
     PlayerStatusEngine m_engine;
     std::function<void()> m_closingAction;
-    bool m_panelTranslucent = false;
-    int m_lastState = 0;
     int m_durationSeconds = -1;
     int m_positionSeconds = -1;
 };

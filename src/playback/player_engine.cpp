@@ -13,6 +13,8 @@ namespace btseeker::playback {
 namespace {
 
 std::atomic<int> g_nextHandle{1};
+// Reply ids of the marker command queued behind each stop; never 0 (mpv's own replies).
+std::atomic<uint64_t> g_nextCloseRequest{1};
 
 // Address schemes an opened medium may use; anything else ("av://", "fd://", "edl://",
 // "memory://", ...) would let the text decide what mpv does besides reading a stream.
@@ -86,16 +88,19 @@ int PlayerEngine::Create(int left, int top, int width, int height, const EngineS
         mpv_terminate_destroy(mpv);
         return 0;
     }
+    observeProperties(mpv);
     mpv_set_wakeup_callback(mpv, &PlayerEngine::onWakeup, this);
     m_mpv.store(mpv);
     m_bounds = {left, top, width, height};
     m_phase.store(Phase::Idle);
+    m_state.store(kNothingOpen);
     m_handle.store(g_nextHandle.fetch_add(1));
     return m_handle.load();
 }
 
 void PlayerEngine::Destroy()
 {
+    SetStateListener(nullptr);
     std::unique_lock life(m_lifeMutex);
     std::function<void()> hook;
     {
@@ -117,6 +122,8 @@ void PlayerEngine::Destroy()
     mpv_terminate_destroy(mpv);
     std::lock_guard state(m_stateMutex);
     m_phase.store(Phase::Idle);
+    m_state.store(kNothingOpen);
+    m_transitions.clear();
     m_expectedEntry = m_startedEntry = -1;
 }
 
@@ -135,10 +142,15 @@ void PlayerEngine::onWakeup(void *self)
     }
 }
 
+// mpv wakes a client once and not again before it reads its events: a new handler is
+// called at once, for whatever arrived while no one was listening.
 void PlayerEngine::SetWakeupHandler(std::function<void()> handler)
 {
     std::lock_guard lock(m_wakeupMutex);
     m_wakeupHandler = std::move(handler);
+    if (m_wakeupHandler) {
+        m_wakeupHandler();
+    }
 }
 
 void PlayerEngine::SetReleaseHook(std::function<void()> hook)
@@ -147,167 +159,82 @@ void PlayerEngine::SetReleaseHook(std::function<void()> hook)
     m_releaseHook = std::move(hook);
 }
 
-void PlayerEngine::ProcessEvents()
-{
-    std::shared_lock life(m_lifeMutex);
-    if (m_mpv.load() == nullptr) {
-        return;
-    }
-    std::lock_guard state(m_stateMutex);
-    drainEventsLocked();
-}
-
-// The playlist entry ids keep the events of a medium that is being replaced (its
-// END_FILE arrives after the next Open) from changing the new medium's state.
-void PlayerEngine::drainEventsLocked()
-{
-    mpv_handle *mpv = m_mpv.load();
-    for (int i = 0; i < 10000; ++i) {
-        const mpv_event *event = mpv_wait_event(mpv, 0);
-        switch (event->event_id) {
-        case MPV_EVENT_NONE:
-            return;
-        case MPV_EVENT_START_FILE:
-            m_startedEntry = static_cast<const mpv_event_start_file *>(event->data)
-                                 ->playlist_entry_id;
-            if (m_expectedEntry < 0 && m_phase.load() == Phase::Opening) {
-                m_expectedEntry = m_startedEntry;  // loadfile gave no entry id
-            }
-            break;
-        case MPV_EVENT_FILE_LOADED:
-            if (m_phase.load() == Phase::Opening && m_startedEntry == m_expectedEntry) {
-                m_phase.store(Phase::Loaded);
-                m_restarted = false;
-            }
-            break;
-        case MPV_EVENT_PLAYBACK_RESTART:
-            if (m_phase.load() == Phase::Loaded && m_startedEntry == m_expectedEntry) {
-                m_restarted = true;
-            }
-            break;
-        case MPV_EVENT_END_FILE: {
-            const auto *end = static_cast<const mpv_event_end_file *>(event->data);
-            if (end->playlist_entry_id == m_expectedEntry) {
-                if (end->reason == MPV_END_FILE_REASON_ERROR) {
-                    m_lastError = mpv_error_string(end->error);
-                }
-                m_phase.store(Phase::Idle);
-                m_expectedEntry = -1;
-            }
-            break;
-        }
-        case MPV_EVENT_SHUTDOWN:
-            m_phase.store(Phase::Idle);
-            return;
-        default:
-            break;
-        }
-    }
-}
-
 bool PlayerEngine::Open(std::string_view mediaGbk)
 {
-    std::shared_lock life(m_lifeMutex);
-    mpv_handle *mpv = m_mpv.load();
-    if (mpv == nullptr) {
-        return false;
+    {
+        std::shared_lock life(m_lifeMutex);
+        mpv_handle *mpv = m_mpv.load();
+        if (mpv == nullptr) {
+            return false;
+        }
+        const std::string media = charset::gbkToUtf8(mediaGbk);
+        std::lock_guard state(m_stateMutex);
+        if (!isAllowedMedia(media)) {
+            m_lastError = "refused address";
+            m_lastFailure = OpenFailure::Refused;
+            return false;
+        }
+        // pause is a global option: a pause of the previous medium must not carry over.
+        int no = 0;
+        mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &no);
+        m_paused = false;
+        const char *args[] = {"loadfile", media.c_str(), "replace", nullptr};
+        mpv_node result{};
+        const int status = mpv_command_ret(mpv, args, &result);
+        if (status < 0) {
+            m_lastError = mpv_error_string(status);
+            m_lastFailure = OpenFailure::Other;
+            return false;
+        }
+        m_expectedEntry = loadfileEntryId(result);
+        mpv_free_node_contents(&result);
+        m_lastError.clear();
+        m_lastFailure = OpenFailure::None;
+        enterPhaseLocked(Phase::Opening);
     }
-    const std::string media = charset::gbkToUtf8(mediaGbk);
-    std::lock_guard state(m_stateMutex);
-    drainEventsLocked();
-    if (!isAllowedMedia(media)) {
-        m_lastError = "refused address";
-        return false;
-    }
-    // pause is a global option: a pause of the previous medium must not carry over.
-    int no = 0;
-    mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &no);
-    const char *args[] = {"loadfile", media.c_str(), "replace", nullptr};
-    mpv_node result{};
-    const int status = mpv_command_ret(mpv, args, &result);
-    if (status < 0) {
-        m_lastError = mpv_error_string(status);
-        m_phase.store(Phase::Idle);
-        return false;
-    }
-    m_expectedEntry = loadfileEntryId(result);
-    mpv_free_node_contents(&result);
-    m_lastError.clear();
-    m_restarted = false;
-    m_phase.store(Phase::Opening);
+    deliverTransitions();
     return true;
 }
 
 void PlayerEngine::Close()
 {
-    std::shared_lock life(m_lifeMutex);
-    mpv_handle *mpv = m_mpv.load();
-    if (mpv == nullptr) {
-        return;
-    }
-    std::lock_guard state(m_stateMutex);
-    drainEventsLocked();
-    if (m_phase.load() == Phase::Idle) {
-        return;
-    }
-    m_phase.store(Phase::Closing);
-    const char *args[] = {"stop", nullptr};
-    mpv_command(mpv, args);
-}
-
-int PlayerEngine::GetState()
-{
-    std::shared_lock life(m_lifeMutex);
-    mpv_handle *mpv = m_mpv.load();
-    if (mpv == nullptr) {
-        return kNothingOpen;
-    }
-    std::lock_guard state(m_stateMutex);
-    drainEventsLocked();
-    switch (m_phase.load()) {
-    case Phase::Opening:
-        return kOpening;
-    case Phase::Loaded:
-        return loadedStateLocked(mpv);
-    case Phase::Closing: {
-        // A stop before the medium started sends no END_FILE; the idle core tells.
-        int idle = 0;
-        mpv_get_property(mpv, "idle-active", MPV_FORMAT_FLAG, &idle);
-        if (idle != 0) {
-            m_phase.store(Phase::Idle);
-            m_expectedEntry = -1;
-            return kNothingOpen;
+    {
+        std::shared_lock life(m_lifeMutex);
+        mpv_handle *mpv = m_mpv.load();
+        if (mpv == nullptr) {
+            return;
         }
-        return kClosing;
-    }
-    case Phase::Idle:
-        break;
-    }
-    return kNothingOpen;
-}
-
-int PlayerEngine::loadedStateLocked(mpv_handle *mpv) const
-{
-    int flag = 0;
-    if (mpv_get_property(mpv, "pause", MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0) {
-        return kPaused;
-    }
-    if (!m_restarted) {
-        return kOpened;
-    }
-    for (const char *waiting : {"paused-for-cache", "seeking"}) {
-        flag = 0;
-        if (mpv_get_property(mpv, waiting, MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0) {
-            return kBuffering;
+        std::lock_guard state(m_stateMutex);
+        // stop also ends entries mpv started on its own and empties the playlist.
+        const char *stop[] = {"stop", nullptr};
+        mpv_command(mpv, stop);
+        if (m_phase.load() != Phase::Idle) {
+            // A medium that had not started sends no END_FILE: the reply to a command
+            // queued behind the stop tells that mpv has taken the stop.
+            m_closeRequest = g_nextCloseRequest.fetch_add(1);
+            const char *marker[] = {"ignore", nullptr};
+            mpv_command_async(mpv, m_closeRequest, marker);
+            enterPhaseLocked(Phase::Closing);
         }
     }
-    return kPlaying;
+    deliverTransitions();
+}
+
+int PlayerEngine::GetState() const
+{
+    return m_mpv.load() == nullptr ? kNothingOpen : m_state.load();
 }
 
 std::string PlayerEngine::LastError() const
 {
     std::lock_guard state(m_stateMutex);
     return m_lastError;
+}
+
+PlayerEngine::OpenFailure PlayerEngine::LastOpenFailure() const
+{
+    std::lock_guard state(m_stateMutex);
+    return m_lastFailure;
 }
 
 }  // namespace btseeker::playback

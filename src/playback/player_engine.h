@@ -4,17 +4,26 @@
 // worker threads. After a failed creation (Handle() == 0) every call is a harmless no-op
 // that returns 0, false or an empty text.
 //
+// The state is changed by Open, Close, Play, Pause and ProcessEvents (the one drain of
+// mpv's events) only. Each change is reported to the state listener as a transition, so
+// that no caller has to sample GetState to learn about one; the getters only read.
+//
 // Units: duration and position in milliseconds, volume 0..100 (the volume slider's range),
 // buffer progress in percent. Texts handed in and out are GBK unless noted.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+struct mpv_event;
+struct mpv_event_end_file;
 struct mpv_handle;
 
 namespace btseeker::playback {
@@ -40,7 +49,8 @@ public:
     // GetState values the application relies on.
     static constexpr int kNothingOpen = 0;
     static constexpr int kOpening = 1;
-    static constexpr int kOpened = 2;     // loaded, first frame not yet shown
+    // The first frame is shown; reported once per medium, directly followed by 3, 4 or 5.
+    static constexpr int kOpened = 2;
     static constexpr int kPaused = 3;
     static constexpr int kBuffering = 4;  // waiting for the stream cache or seeking
     static constexpr int kPlaying = 5;
@@ -66,9 +76,21 @@ public:
     int Handle() const noexcept { return m_handle.load(); }
     EngineBounds Bounds() const;
 
+    // Why an open ended without playing; OpenFailure::None after a success.
+    enum class OpenFailure { None, Refused, Unreadable, NotMedia, NothingToPlay, Other };
+
+    // Called with (old state, new state) for every change, on the thread that made it
+    // (ProcessEvents' caller, or Open's and Close's), after the engine's locks are let go:
+    // it may call the engine. A medium that ends (closed, at its end or broken) passes
+    // through 6; a failed open goes from 1 to 0 with LastOpenFailure() set.
+    using StateListener = std::function<void(int oldState, int newState)>;
+    void SetStateListener(StateListener listener);
+
     // Opens a local file path or an http, https, ftp, rtmp, rtsp, mms or file address and
     // starts playing it; other schemes are refused. False when nothing was handed over.
+    // Whatever mpv plays for it (the entries of a playlist or folder) is this medium.
     bool Open(std::string_view mediaGbk);
+    // Stops whatever mpv plays and empties its playlist, in any state.
     void Close();
     void Play();
     void Pause();
@@ -76,7 +98,7 @@ public:
     // Keeps the logo picture bytes (PNG or JPEG); the view shows them while nothing plays.
     void SetCustomLogo(std::string_view pictureBytes);
     std::string CustomLogo() const;
-    int GetState();
+    int GetState() const;
     int GetDuration() const;  // ms, 0 when unknown
     int GetPosition() const;  // ms, 0 when nothing plays
     void SetPosition(int milliseconds);
@@ -92,6 +114,7 @@ public:
 
     // Why the last open ended in failure (mpv's error text, ASCII); empty after success.
     std::string LastError() const;
+    OpenFailure LastOpenFailure() const;
 
     // Loads mpv.conf and input.conf from the folder; used again after the first-run
     // unpacking. False when the folder holds no mpv.conf.
@@ -103,7 +126,7 @@ public:
     // Switches the mpv video output at run time ("libmpv" or "null").
     void SetVideoOutput(std::string_view videoOutput);
     // Called from mpv's threads whenever events wait; it must only post work to the
-    // owner's thread, which then calls ProcessEvents(). GetState() drains events as well.
+    // owner's thread, which then calls ProcessEvents(), the only reader of mpv's events.
     // One handler at a time (the view takes it); Destroy() removes it.
     void SetWakeupHandler(std::function<void()> handler);
     void ProcessEvents();
@@ -117,9 +140,18 @@ public:
 
 private:
     enum Phase : int { Idle, Opening, Loaded, Closing };
+    using Transitions = std::vector<std::pair<int, int>>;
 
     static void onWakeup(void *self);
-    void drainEventsLocked();
+    void observeProperties(mpv_handle *mpv);
+    void setPaused(bool paused);
+    void drainEventsLocked(mpv_handle *mpv);
+    void handleEventLocked(mpv_handle *mpv, const mpv_event &event);
+    void endMediumLocked(const mpv_event_end_file &end);
+    void enterPhaseLocked(Phase phase);
+    int derivedStateLocked() const;
+    void noteStateLocked();
+    void deliverTransitions();
     void applyFixedOptions(mpv_handle *mpv, bool beforeInit) const;
     void loadEngineFilesLocked(mpv_handle *mpv, const std::string &folder, bool &configFound);
     int loadedStateLocked(mpv_handle *mpv) const;
@@ -130,13 +162,20 @@ private:
     std::atomic<int> m_handle{0};
     EngineBounds m_bounds;
 
-    // Playback bookkeeping and the event queue.
+    // Playback bookkeeping, fed by Open, Close and the event drain.
     mutable std::mutex m_stateMutex;
     std::atomic<Phase> m_phase{Phase::Idle};
-    long long m_expectedEntry = -1;  // playlist entry id of the medium last opened
-    long long m_startedEntry = -1;
-    bool m_restarted = false;  // the loaded medium has shown its first frame
+    std::atomic<int> m_state{kNothingOpen};
+    long long m_expectedEntry = -1;  // playlist entry of the medium; -1: the next to start
+    long long m_startedEntry = -1;   // the entry mpv started last
+    bool m_restarted = false;        // the loaded medium has shown its first frame
+    bool m_paused = false;           // mpv's observed pause, paused-for-cache and seeking
+    bool m_waitingForCache = false;
+    bool m_seeking = false;
+    uint64_t m_closeRequest = 0;  // the Close whose stop mpv has not yet confirmed
     std::string m_lastError;
+    OpenFailure m_lastFailure = OpenFailure::None;
+    Transitions m_transitions;  // made under m_stateMutex, not yet delivered
     std::map<int, std::string> m_config;
     std::map<std::string, std::string, std::less<>> m_keyBindings;
     std::string m_logo;
@@ -145,6 +184,10 @@ private:
     std::function<void()> m_wakeupHandler;
     std::mutex m_hookMutex;
     std::function<void()> m_releaseHook;
+    // Held while transitions are delivered, so that they arrive in order; recursive for a
+    // listener that calls Open or Close.
+    std::recursive_mutex m_deliverMutex;
+    StateListener m_listener;
 };
 
 }  // namespace btseeker::playback

@@ -191,23 +191,27 @@ void PlayerEngine::SetVideoOutput(std::string_view videoOutput)
     }
 }
 
-void PlayerEngine::Play()
-{
-    std::shared_lock life(m_lifeMutex);
-    if (mpv_handle *mpv = m_mpv.load()) {
-        int no = 0;
-        mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &no);
-    }
-}
+void PlayerEngine::Play() { setPaused(false); }
 
-void PlayerEngine::Pause()
+void PlayerEngine::Pause() { setPaused(true); }
+
+// The pause is taken at once, so that a second toggle right after reads the new state.
+void PlayerEngine::setPaused(bool paused)
 {
-    std::shared_lock life(m_lifeMutex);
-    mpv_handle *mpv = m_mpv.load();
-    if (mpv != nullptr && m_phase.load() != Phase::Idle) {
-        int yes = 1;
-        mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &yes);
+    {
+        std::shared_lock life(m_lifeMutex);
+        mpv_handle *mpv = m_mpv.load();
+        if (mpv == nullptr) {
+            return;
+        }
+        std::lock_guard state(m_stateMutex);
+        int flag = paused ? 1 : 0;
+        if (mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &flag) >= 0) {
+            m_paused = paused;
+            noteStateLocked();
+        }
     }
+    deliverTransitions();
 }
 
 std::string PlayerEngine::GetVersion() const

@@ -1,11 +1,12 @@
 // The control bar, the overlay and the indicator on a playing sample video: play and
 // pause, mute, seeking, full screen and its restore, the list button, stop, the player
-// menu, and the pointer hidden over a still picture.
+// menu, a stop while opening, and the pointer hidden over a still picture.
 
 #include "app/companion_windows.h"
 #include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/player_page.h"
+#include "app/player_page_status.h"
 #include "app/slider_bar.h"
 #include "player_test_support.h"
 #include "sample_video.h"
@@ -52,7 +53,8 @@ private slots:
     void muteTogglesAndTheSliderSeeks();
     void fullScreenCoversTheScreenAndRestoresTheLayout();
     void theListButtonStopAndThePlayerMenu();
-    void aStillPointerIsHiddenWithTheControlBar();
+    void aStopWhileOpeningEndsWithTheIdlePanel();
+    void aStillPointerIsHiddenButTheControlBarStays();
 
 private:
     MainWindow &window() { return m_bound->window(); }
@@ -165,7 +167,6 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
     sendMouse(window().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
     sendMouse(window().播放遮挡标签, QEvent::MouseButtonDblClick, Qt::LeftButton);
     QVERIFY(player().fullScreen());
-    QTest::qWait(200);
     QCOMPARE(engine().GetState(), PlayerEngine::kPaused);
     // Escape leaves full screen; outside it, Escape is not taken.
     window().activateWindow();
@@ -197,11 +198,30 @@ void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
 
     bar()->停止按钮->click();
     QVERIFY(reaches(PlayerEngine::kNothingOpen));
-    QTRY_VERIFY(window().打开媒体窗口->isVisible());
+    QVERIFY(window().打开媒体窗口->isVisible());
     QCOMPARE(window().打开媒体窗口->标签1->text(), QString());
+    QVERIFY(!player().panel().showsPicture());
 }
 
-void PlayerControlsTest::aStillPointerIsHiddenWithTheControlBar()
+// Stop before the engine has said anything more than "opening": the closing is not
+// missed, and the panel ends as for nothing open.
+void PlayerControlsTest::aStopWhileOpeningEndsWithTheIdlePanel()
+{
+    player().state().openPending = true;  // as an online open leaves it
+    player().state().playAddress = m_sample.toStdString();
+    player().openPlayAddress();
+    QCOMPARE(engine().GetState(), PlayerEngine::kOpening);
+    player().statusUpdater().step();
+    QCOMPARE(window().打开媒体窗口->标签1->text(), QStringLiteral("正在打开视频"));
+    bar()->停止按钮->click();
+    QVERIFY(reaches(PlayerEngine::kNothingOpen));
+    QVERIFY(!player().state().openPending && !player().state().lookupBusy);
+    QVERIFY(window().打开媒体窗口->isVisible());
+    QCOMPARE(window().打开媒体窗口->标签1->text(), QString());
+    QVERIFY(!player().panel().showsPicture());
+}
+
+void PlayerControlsTest::aStillPointerIsHiddenButTheControlBarStays()
 {
     QTimer *timer = window().隐藏鼠标时钟;
     sendMouse(window().播放遮挡标签, QEvent::MouseMove);
@@ -211,9 +231,9 @@ void PlayerControlsTest::aStillPointerIsHiddenWithTheControlBar()
                              PlayerPage::kPointerIdleMs * 2);
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
     QVERIFY(!timer->isActive());
-    QVERIFY(!bar()->isVisible());
+    QVERIFY(bar()->isVisible());
 
-    // Moving again shows pointer and bar; the bar's controls keep the pointer.
+    // Moving again shows the pointer; the bar's controls keep it.
     sendMouse(window().播放遮挡标签, QEvent::MouseMove);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     QVERIFY(bar()->isVisible());

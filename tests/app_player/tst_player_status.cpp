@@ -1,10 +1,12 @@
-// The status updater step by step over a scripted engine: what 标签1, the open-media
-// panel, the button pair, the indicator and the position slider show for each engine
-// state and buffer progress, and which shared flags it clears.
+// The status updater step by step over a scripted engine: what 标签1 (caption and
+// picture), the open-media panel, the button pair, the indicator and the position slider
+// show for each engine state and buffer progress, and which shared flags the steps and
+// the engine's transitions clear.
 
 #include "app/companion_windows.h"
 #include "app/image_button.h"
 #include "app/main_window.h"
+#include "app/player_page_panel.h"
 #include "app/player_page_status.h"
 #include "app/slider_bar.h"
 #include "playback/playback_state.h"
@@ -32,13 +34,13 @@ struct StepCase {
     bool onPlayerPage;
     // expected afterwards
     QString caption;  // "keep" leaves the caption set before the step
+    bool picture;
     bool panelShown;
     bool translucent;
     bool playButtonShown;  // the pause button shows exactly when this does not
     bool indicatorShown;
     bool lookupBusyAfter;
     bool openPendingAfter;
-    bool closing;
 };
 
 const QString kKeep = QStringLiteral("keep");
@@ -53,7 +55,7 @@ private slots:
     void cleanup();
     void oneStepPerStateAndProgress();
     void bufferingEndsWithAnOpaquePanelAgain();
-    void anOpenMediumThatEndsBetweenTwoTicksCountsAsClosing();
+    void transitionsEndOpensAndClosingsBetweenTicks();
     void durationAndPositionGoToTheSliderAndTheTimeLabels();
     void timeTextsKeepTwoDigitsPerField();
 
@@ -65,6 +67,7 @@ private:
     }
 
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<PlayerPanel> m_panel;
     btseeker::playback::PlaybackState m_state;
     Script m_script;
     int m_closings = 0;
@@ -84,13 +87,15 @@ void PlayerStatusTest::init()
                               [this] { return m_script.state; },
                               [this] { return m_script.duration; },
                               [this] { return m_script.position; }};
-    m_updater = std::make_unique<PlayerStatusUpdater>(*m_window, m_state, engine);
+    m_panel = std::make_unique<PlayerPanel>(*m_window->打开媒体窗口);
+    m_updater = std::make_unique<PlayerStatusUpdater>(*m_window, *m_panel, m_state, engine);
     m_updater->setClosingAction([this] { ++m_closings; });
 }
 
 void PlayerStatusTest::cleanup()
 {
     m_updater.reset();
+    m_panel.reset();
     m_window.reset();
 }
 
@@ -98,33 +103,35 @@ void PlayerStatusTest::oneStepPerStateAndProgress()
 {
     constexpr bool Y = true, N = false;
     const QString none;
+    // Before each step 标签1 shows idleLogo and a caption.
     const StepCase cases[] = {
         // name, engine {P, S}, lookupBusy, openPending, on the player page,
-        //   caption, panel, translucent, play button, indicator,
-        //   lookupBusy after, openPending after, closing
-        {"idle", {0, 0}, N, N, Y, /**/ none, Y, N, Y, N, /**/ N, N, N},
-        {"idle while a lookup runs", {0, 0}, Y, N, Y, /**/ kKeep, Y, N, Y, N, /**/ Y, N, N},
-        {"idle, an open pending", {0, 0}, N, Y, Y, /**/ kKeep, Y, N, Y, N, /**/ N, Y, N},
-        {"opening", {0, 1}, Y, Y, Y, /**/ QStringLiteral("正在打开视频"), Y, N, Y, N, /**/ Y, Y, N},
-        {"loaded", {0, 2}, Y, Y, Y, /**/ none, N, N, Y, Y, /**/ Y, N, N},
-        {"paused", {0, 3}, N, N, Y, /**/ none, N, N, Y, Y, /**/ N, N, N},
-        {"paused on another page", {0, 3}, N, N, N, /**/ none, N, N, Y, N, /**/ N, N, N},
+        //   caption, picture, panel, translucent, play button, indicator,
+        //   lookupBusy after, openPending after
+        {"idle", {0, 0}, N, N, Y, /**/ none, N, Y, N, Y, N, /**/ N, N},
+        {"idle while a lookup runs", {0, 0}, Y, N, Y, /**/ kKeep, Y, Y, N, Y, N, /**/ Y, N},
+        {"idle, an open pending", {0, 0}, N, Y, Y, /**/ kKeep, Y, Y, N, Y, N, /**/ N, Y},
+        {"opening", {0, 1}, Y, Y, Y,
+         /**/ QStringLiteral("正在打开视频"), Y, Y, N, Y, N, /**/ Y, Y},
+        {"loaded", {0, 2}, Y, Y, Y, /**/ none, Y, N, N, Y, Y, /**/ Y, N},
+        {"paused", {0, 3}, N, N, Y, /**/ none, Y, N, N, Y, Y, /**/ N, N},
+        {"paused on another page", {0, 3}, N, N, N, /**/ none, Y, N, N, Y, N, /**/ N, N},
         {"buffering", {37, 4}, Y, Y, Y,
-         /**/ QStringLiteral("正在缓冲，已完成37%"), Y, Y, Y, N, /**/ Y, Y, N},
+         /**/ QStringLiteral("正在缓冲，已完成37%"), Y, Y, Y, Y, N, /**/ Y, Y},
         {"buffering on another page", {37, 4}, Y, Y, N,
-         /**/ QStringLiteral("正在缓冲，已完成37%"), N, Y, Y, N, /**/ Y, Y, N},
-        {"playing", {0, 5}, Y, Y, Y, /**/ none, N, N, N, N, /**/ Y, N, N},
+         /**/ QStringLiteral("正在缓冲，已完成37%"), Y, N, Y, Y, N, /**/ Y, Y},
+        {"playing", {0, 5}, Y, Y, Y, /**/ none, Y, N, N, N, N, /**/ Y, N},
         {"playing, refilling the cache", {80, 5}, Y, N, Y,
-         /**/ QStringLiteral("正在缓冲，已完成80%"), Y, Y, N, N, /**/ Y, N, N},
-        {"closing", {0, 6}, Y, N, Y, /**/ kKeep, Y, N, Y, N, /**/ N, N, Y},
-        {"idle on another page", {0, 0}, N, N, N, /**/ none, N, N, Y, N, /**/ N, N, N},
+         /**/ QStringLiteral("正在缓冲，已完成80%"), Y, Y, Y, N, N, /**/ Y, N},
+        {"closing", {0, 6}, Y, N, Y, /**/ kKeep, Y, Y, N, Y, N, /**/ Y, N},
+        {"idle on another page", {0, 0}, N, N, N, /**/ none, N, N, N, Y, N, /**/ N, N},
     };
     for (const StepCase &c : cases) {
         init();
         if (!c.onPlayerPage)
             m_window->showSearchPage();
         QLabel *label = m_window->打开媒体窗口->标签1;
-        label->setText(kBefore);
+        m_panel->setCaption(kBefore);
         m_state.lookupBusy = c.lookupBusy;
         m_state.openPending = c.openPending;
 
@@ -134,14 +141,16 @@ void PlayerStatusTest::oneStepPerStateAndProgress()
         const QByteArray name(c.name);
         QVERIFY2(label->text() == (c.caption == kKeep ? kBefore : c.caption),
                  name + ": " + label->text().toUtf8());
+        QVERIFY2(m_panel->showsPicture() == c.picture, name);
+        QVERIFY2(label->property("picture").toBool() == c.picture, name);
         QVERIFY2(m_window->打开媒体窗口->isVisible() == c.panelShown, name);
-        QVERIFY2(m_updater->panelTranslucent() == c.translucent, name);
+        QVERIFY2(m_panel->translucent() == c.translucent, name);
         QVERIFY2(!bar->播放按钮->isHidden() == c.playButtonShown, name);
         QVERIFY2(bar->暂停按钮->isHidden() == c.playButtonShown, name);
         QVERIFY2(m_window->播放暂停窗口->isVisible() == c.indicatorShown, name);
         QVERIFY2(m_state.lookupBusy == c.lookupBusyAfter, name);
         QVERIFY2(m_state.openPending == c.openPendingAfter, name);
-        QVERIFY2((m_closings == 1) == c.closing, name);
+        QVERIFY2(m_closings == 0, name);  // only a transition to 6 closes
         cleanup();
     }
 }
@@ -154,21 +163,44 @@ void PlayerStatusTest::bufferingEndsWithAnOpaquePanelAgain()
     stepWith({60, 4});
     QCOMPARE(panel->标签1->text(), QStringLiteral("正在缓冲，已完成60%"));
     stepWith({0, 1});
-    QVERIFY(!m_updater->panelTranslucent());
+    QVERIFY(!m_panel->translucent());
     QCOMPARE(panel->windowOpacity(), 1.0);
     QVERIFY(panel->isVisible());
 }
 
-void PlayerStatusTest::anOpenMediumThatEndsBetweenTwoTicksCountsAsClosing()
+// The ticks see only the state they sample; the transitions between them still count.
+void PlayerStatusTest::transitionsEndOpensAndClosingsBetweenTicks()
 {
-    m_state.lookupBusy = true;
-    stepWith({0, 5});
-    QCOMPARE(m_closings, 0);
-    stepWith({0, 0});
+    QLabel *label = m_window->打开媒体窗口->标签1;
+    // A Stop while the engine still opens: 1 -> 6 -> 0 before the next tick.
+    m_state.lookupBusy = m_state.openPending = true;
+    m_panel->showStatus(QStringLiteral("解析视频中，请稍等......"));
+    stepWith({0, 1});
+    QCOMPARE(label->text(), QStringLiteral("正在打开视频"));
+    m_script.state = 6;
+    m_updater->transition(1, 6);
+    m_script.state = 0;
+    m_updater->transition(6, 0);
     QCOMPARE(m_closings, 1);
+    QVERIFY(!m_state.lookupBusy && !m_state.openPending);
+    QCOMPARE(label->text(), QString());  // at the transition, before any tick
+    QVERIFY(!m_panel->showsPicture());
+    QVERIFY(m_window->打开媒体窗口->isVisible());
+
+    // A medium that plays and ends between two ticks: both ticks see 0.
+    m_state.openPending = m_state.lookupBusy = true;
+    for (auto [from, to] : {std::pair{0, 1}, {1, 2}, {2, 5}}) {
+        m_script.state = to;
+        m_updater->transition(from, to);
+        QCOMPARE(m_closings, 1);
+    }
+    QVERIFY(!m_state.openPending);  // established
+    QVERIFY(m_state.lookupBusy);
+    m_script.state = 0;
+    m_updater->transition(5, 6);
+    m_updater->transition(6, 0);
+    QCOMPARE(m_closings, 2);
     QVERIFY(!m_state.lookupBusy);
-    stepWith({0, 0});
-    QCOMPARE(m_closings, 1);
 }
 
 void PlayerStatusTest::durationAndPositionGoToTheSliderAndTheTimeLabels()

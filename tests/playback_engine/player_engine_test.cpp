@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <mpv/client.h>
 
 #include "playback/engine_archive.h"
 #include "playback/player_engine.h"
@@ -24,18 +28,68 @@ using btseeker::playback::PlayerEngine;
 using btseeker::testing::TempFolder;
 using namespace std::chrono_literals;
 
-// Polls until the condition holds or the deadline passes; true when it held.
-bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
+// The test thread owns the engine's event drain: it waits for mpv's wakeup (or, for
+// values that change with playing time, a short bound), drains, and checks again.
+class EventPump {
+public:
+    explicit EventPump(PlayerEngine &engine) : m_engine(engine)
+    {
+        m_engine.SetWakeupHandler([this] {
+            std::lock_guard lock(m_mutex);
+            m_woken = true;
+            m_wakeup.notify_all();
+        });
+        m_engine.SetStateListener([this](int from, int to) {
+            std::lock_guard lock(m_mutex);
+            m_transitions.emplace_back(from, to);
+        });
     }
-    return condition();
-}
+
+    ~EventPump()
+    {
+        m_engine.SetWakeupHandler(nullptr);
+        m_engine.SetStateListener(nullptr);
+    }
+
+    bool until(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            m_engine.ProcessEvents();
+            if (condition()) {
+                return true;
+            }
+            std::unique_lock lock(m_mutex);
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            m_wakeup.wait_for(lock, 20ms, [this] { return m_woken; });
+            m_woken = false;
+        }
+    }
+
+    // The states passed through since the last call, starting with the one left first.
+    std::vector<int> takeStates()
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<int> states;
+        for (const auto &[from, to] : m_transitions) {
+            if (states.empty()) {
+                states.push_back(from);
+            }
+            states.push_back(to);
+        }
+        m_transitions.clear();
+        return states;
+    }
+
+private:
+    PlayerEngine &m_engine;
+    std::mutex m_mutex;
+    std::condition_variable m_wakeup;
+    bool m_woken = false;
+    std::vector<std::pair<int, int>> m_transitions;
+};
 
 class PlayerEngineOnSample : public ::testing::Test {
 protected:
@@ -52,17 +106,34 @@ protected:
     {
         // No working mpv is a failure of the test, not a reason to skip it.
         ASSERT_GT(m_engine.Create(0, 0, 320, 240, m_setup), 0) << "libmpv could not start";
+        m_pump = std::make_unique<EventPump>(m_engine);
     }
+
+    void TearDown() override { m_pump.reset(); }
 
     bool reaches(int state, std::chrono::milliseconds timeout = 10s)
     {
         return waitFor([&] { return m_engine.GetState() == state; }, timeout);
     }
 
+    bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
+    {
+        return m_pump->until(condition, timeout);
+    }
+
+    // What mpv itself does, past the wrapper.
+    bool mpvIdle()
+    {
+        int idle = 0;
+        mpv_get_property(m_engine.NativeHandle(), "idle-active", MPV_FORMAT_FLAG, &idle);
+        return idle != 0;
+    }
+
     static std::unique_ptr<TempFolder> s_folder;
     static std::string s_video;
     EngineSetup m_setup{"", "null", "null"};
     PlayerEngine m_engine;
+    std::unique_ptr<EventPump> m_pump;
 };
 
 std::unique_ptr<TempFolder> PlayerEngineOnSample::s_folder;
@@ -74,28 +145,83 @@ TEST_F(PlayerEngineOnSample, PlaysPausesSeeksAndClosesALocalFile)
     EXPECT_EQ(m_engine.GetVersion().rfind("mpv ", 0), 0u) << m_engine.GetVersion();
 
     ASSERT_TRUE(m_engine.Open(s_video));
-    const int opening = m_engine.GetState();
-    EXPECT_TRUE(opening >= PlayerEngine::kOpening && opening <= PlayerEngine::kPlaying);
+    EXPECT_EQ(m_engine.GetState(), PlayerEngine::kOpening);  // until the drain says more
     ASSERT_TRUE(reaches(PlayerEngine::kPlaying)) << m_engine.LastError();
+    EXPECT_EQ(m_pump->takeStates(), (std::vector<int>{0, 1, 2, 5}));
     EXPECT_NEAR(m_engine.GetDuration(), 3000, 150);
     const int start = m_engine.GetPosition();
-    EXPECT_TRUE(waitFor([&] { return m_engine.GetPosition() >= start + 300; }, 3s));
+    EXPECT_TRUE(waitFor([&] { return m_engine.GetPosition() >= start + 300; }, 10s));
     EXPECT_EQ(m_engine.GetBufferProgress(), 0);
 
     m_engine.Pause();
     ASSERT_TRUE(reaches(PlayerEngine::kPaused));
     m_engine.SetPosition(500);
-    EXPECT_TRUE(waitFor([&] { return !m_engine.IsSeeking(); }, 3s));
-    EXPECT_TRUE(waitFor([&] { return std::abs(m_engine.GetPosition() - 500) < 100; }, 3s))
+    EXPECT_TRUE(waitFor([&] { return !m_engine.IsSeeking(); }, 10s));
+    EXPECT_TRUE(waitFor([&] { return std::abs(m_engine.GetPosition() - 500) < 100; }, 10s))
         << m_engine.GetPosition();
     EXPECT_EQ(m_engine.GetState(), PlayerEngine::kPaused);
 
     m_engine.Play();
     EXPECT_TRUE(reaches(PlayerEngine::kPlaying));
+    m_pump->takeStates();
     m_engine.Close();
-    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 5s));
+    EXPECT_EQ(m_engine.GetState(), PlayerEngine::kClosing);
+    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 10s));
+    EXPECT_EQ(m_pump->takeStates(), (std::vector<int>{5, 6, 0}));
     EXPECT_EQ(m_engine.GetPosition(), 0);
     EXPECT_EQ(m_engine.GetDuration(), 0);
+}
+
+// Open and Close in one go, before any event was drained: the closing is reported and
+// ends, although mpv never started the medium.
+TEST_F(PlayerEngineOnSample, AStopWhileOpeningPassesThroughClosing)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(m_engine.Open(s_video));
+        m_engine.Close();
+        EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen));
+        EXPECT_EQ(m_pump->takeStates(), (std::vector<int>{0, 1, 6, 0}));
+        EXPECT_TRUE(waitFor([&] { return mpvIdle(); }));
+    }
+    // Nothing started later on its own.
+    ASSERT_TRUE(m_engine.Open(s_video));
+    ASSERT_TRUE(reaches(PlayerEngine::kPlaying));
+    EXPECT_EQ(m_pump->takeStates(), (std::vector<int>{0, 1, 2, 5}));
+}
+
+// mpv expands a playlist or a folder into entries of its own; what it plays of them is
+// the medium: its states, Pause and Close act on it.
+TEST_F(PlayerEngineOnSample, APlaylistOrAFolderPlaysAsTheMedium)
+{
+    TempFolder folder;
+    const std::string inside = folder.str("inside");
+    std::filesystem::create_directory(inside);
+    std::filesystem::copy_file(s_video, inside + "/sample.mp4");
+    const std::string playlist = folder.str("list.m3u");
+    std::ofstream(playlist) << s_video << "\n";
+
+    for (const std::string &medium : {playlist, inside}) {
+        SCOPED_TRACE(medium);
+        ASSERT_TRUE(m_engine.Open(medium));
+        ASSERT_TRUE(reaches(PlayerEngine::kPlaying)) << m_engine.LastError();
+        EXPECT_EQ(m_pump->takeStates(), (std::vector<int>{0, 1, 2, 5}));
+        m_engine.Pause();
+        EXPECT_TRUE(reaches(PlayerEngine::kPaused));
+        m_engine.Play();
+        EXPECT_TRUE(reaches(PlayerEngine::kPlaying));
+        m_engine.Close();
+        EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen));
+        EXPECT_TRUE(waitFor([&] { return mpvIdle(); }));
+        int64_t entries = -1;
+        mpv_get_property(m_engine.NativeHandle(), "playlist-count", MPV_FORMAT_INT64, &entries);
+        EXPECT_EQ(entries, 0);
+        double position = -1;
+        EXPECT_LT(mpv_get_property(m_engine.NativeHandle(), "time-pos", MPV_FORMAT_DOUBLE,
+                                   &position),
+                  0);  // nothing plays, so there is no position
+        m_pump->takeStates();
+    }
 }
 
 TEST_F(PlayerEngineOnSample, ReopeningWhilePlayingEndsPlayingTheNewMedium)
@@ -107,14 +233,10 @@ TEST_F(PlayerEngineOnSample, ReopeningWhilePlayingEndsPlayingTheNewMedium)
 
     // The old medium's end arrives after the new open and must not count for it; the
     // pause does not carry over either.
+    m_pump->takeStates();
     ASSERT_TRUE(m_engine.Open(s_video));
-    bool sawNothingOpen = false;
-    EXPECT_TRUE(waitFor([&] {
-        const int state = m_engine.GetState();
-        sawNothingOpen = sawNothingOpen || state == PlayerEngine::kNothingOpen;
-        return state == PlayerEngine::kPlaying;
-    }));
-    EXPECT_FALSE(sawNothingOpen);
+    EXPECT_TRUE(reaches(PlayerEngine::kPlaying));
+    EXPECT_EQ(m_pump->takeStates(), (std::vector<int>{3, 1, 2, 5}));
 }
 
 TEST_F(PlayerEngineOnSample, EndOfTheMediumAndFailedOpensReturnToNothingOpen)
@@ -122,17 +244,23 @@ TEST_F(PlayerEngineOnSample, EndOfTheMediumAndFailedOpensReturnToNothingOpen)
     ASSERT_TRUE(m_engine.Open(s_video));
     ASSERT_TRUE(reaches(PlayerEngine::kPlaying));
     m_engine.SetPosition(2800);
-    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 5s));
+    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 10s));
     EXPECT_EQ(m_engine.LastError(), "");
+    std::vector<int> states = m_pump->takeStates();
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ((std::vector<int>(states.end() - 2, states.end())), (std::vector<int>{6, 0}));
 
     ASSERT_TRUE(m_engine.Open(s_folder->str("no-such-file.mp4")));
-    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 5s));
+    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 10s));
     EXPECT_NE(m_engine.LastError(), "");
+    EXPECT_EQ(m_engine.LastOpenFailure(), PlayerEngine::OpenFailure::Unreadable);
+    EXPECT_EQ(m_pump->takeStates(), (std::vector<int>{0, 1, 0}));
 
     for (const char *refused : {"av://lavfi:testsrc", "fd://0", "edl://a.mp4", "-", ""}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(m_engine.Open(refused));
         EXPECT_EQ(m_engine.GetState(), PlayerEngine::kNothingOpen);
+        EXPECT_EQ(m_engine.LastOpenFailure(), PlayerEngine::OpenFailure::Refused);
     }
 }
 
@@ -186,7 +314,7 @@ TEST_F(PlayerEngineOnSample, AWorkerAndThePollingUiThreadMayCallAtOnce)
             m_engine.GetDuration();
             m_engine.GetBufferProgress();
             m_engine.IsSeeking();
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::yield();
         }
     });
     for (int round = 0; round < 4; ++round) {
@@ -197,7 +325,7 @@ TEST_F(PlayerEngineOnSample, AWorkerAndThePollingUiThreadMayCallAtOnce)
     }
     stop = true;
     poller.join();
-    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 5s));
+    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 10s));
 }
 
 // The stream server answers 403 unless the request carries the FTN5K cookie.
@@ -272,7 +400,7 @@ TEST_F(PlayerEngineOnSample, StreamPlaysOnlyWithTheFtn5kCookie)
     EXPECT_TRUE(reaches(PlayerEngine::kPlaying)) << m_engine.LastError();
     EXPECT_EQ(server.cookies().back(), "FTN5K=abc");
     m_engine.Close();
-    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 5s));
+    EXPECT_TRUE(reaches(PlayerEngine::kNothingOpen, 10s));
 }
 
 TEST(PlayerEngineNotCreated, EveryCallIsAHarmlessNoOp)

@@ -1,0 +1,231 @@
+// PlayerEngine: the drain of mpv's events, the state derived from them, and the delivery
+// of state transitions to the listener.
+
+#include <mpv/client.h>
+
+#include <cstring>
+
+#include "playback/player_engine.h"
+
+namespace btseeker::playback {
+
+namespace {
+
+// Observed so that pause, buffering and seeking arrive as events.
+constexpr const char *kObservedFlags[] = {"pause", "paused-for-cache", "seeking"};
+
+PlayerEngine::OpenFailure failureOf(int mpvError)
+{
+    switch (mpvError) {
+    case MPV_ERROR_LOADING_FAILED:
+        return PlayerEngine::OpenFailure::Unreadable;
+    case MPV_ERROR_UNKNOWN_FORMAT:
+        return PlayerEngine::OpenFailure::NotMedia;
+    case MPV_ERROR_NOTHING_TO_PLAY:
+        return PlayerEngine::OpenFailure::NothingToPlay;
+    default:
+        return PlayerEngine::OpenFailure::Other;
+    }
+}
+
+}  // namespace
+
+void PlayerEngine::observeProperties(mpv_handle *mpv)
+{
+    for (const char *name : kObservedFlags) {
+        mpv_observe_property(mpv, 0, name, MPV_FORMAT_FLAG);
+    }
+}
+
+void PlayerEngine::SetStateListener(StateListener listener)
+{
+    std::lock_guard deliver(m_deliverMutex);
+    m_listener = std::move(listener);
+}
+
+void PlayerEngine::ProcessEvents()
+{
+    {
+        std::shared_lock life(m_lifeMutex);
+        mpv_handle *mpv = m_mpv.load();
+        if (mpv == nullptr) {
+            return;
+        }
+        std::lock_guard state(m_stateMutex);
+        drainEventsLocked(mpv);
+    }
+    deliverTransitions();
+}
+
+void PlayerEngine::drainEventsLocked(mpv_handle *mpv)
+{
+    for (int i = 0; i < 10000; ++i) {
+        const mpv_event *event = mpv_wait_event(mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE) {
+            return;
+        }
+        handleEventLocked(mpv, *event);
+        noteStateLocked();
+    }
+}
+
+// The playlist entry ids keep the events of a medium that is being replaced (its
+// END_FILE arrives after the next Open) from changing the new medium's state. With no
+// entry expected (a playlist or folder redirected, a playlist playing on), the entry
+// that starts next is the medium.
+void PlayerEngine::handleEventLocked(mpv_handle *, const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_START_FILE: {
+        const long long entry =
+            static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        if (m_expectedEntry >= 0 && entry != m_expectedEntry) {
+            break;
+        }
+        m_expectedEntry = m_startedEntry = entry;
+        m_restarted = false;
+        if (m_phase.load() == Phase::Idle) {
+            m_lastError.clear();
+            m_lastFailure = OpenFailure::None;
+            m_phase.store(Phase::Opening);
+        }
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        if (m_phase.load() == Phase::Opening && m_startedEntry == m_expectedEntry) {
+            m_phase.store(Phase::Loaded);
+            m_restarted = false;
+        }
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (m_phase.load() == Phase::Loaded && m_startedEntry == m_expectedEntry) {
+            m_restarted = true;
+            m_seeking = false;  // a restart ends the seek; the property's change comes later
+        }
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto &end = *static_cast<const mpv_event_end_file *>(event.data);
+        if (end.playlist_entry_id == m_expectedEntry) {
+            endMediumLocked(end);
+        }
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+        // The stop of the last Close has been taken; a medium that had not started by
+        // then never will.
+        if (event.reply_userdata == m_closeRequest && m_phase.load() == Phase::Closing &&
+            (m_expectedEntry < 0 || m_startedEntry != m_expectedEntry)) {
+            m_expectedEntry = -1;
+            enterPhaseLocked(Phase::Idle);
+        }
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto &property = *static_cast<const mpv_event_property *>(event.data);
+        const bool on = property.format == MPV_FORMAT_FLAG && property.data != nullptr &&
+                        *static_cast<const int *>(property.data) != 0;
+        if (std::strcmp(property.name, "pause") == 0) {
+            m_paused = on;
+        } else if (std::strcmp(property.name, "paused-for-cache") == 0) {
+            m_waitingForCache = on;
+        } else if (std::strcmp(property.name, "seeking") == 0) {
+            m_seeking = on;
+        }
+        break;
+    }
+    case MPV_EVENT_SHUTDOWN:
+        enterPhaseLocked(Phase::Idle);
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayerEngine::endMediumLocked(const mpv_event_end_file &end)
+{
+    m_startedEntry = -1;
+    if (end.reason == MPV_END_FILE_REASON_REDIRECT) {
+        // A playlist or folder: its first entry starts next and takes the medium's place.
+        m_expectedEntry = -1;
+        if (m_phase.load() == Phase::Closing) {
+            enterPhaseLocked(Phase::Idle);
+        }
+        return;
+    }
+    const Phase phase = m_phase.load();
+    if (end.reason == MPV_END_FILE_REASON_ERROR) {
+        m_lastError = mpv_error_string(end.error);
+        m_lastFailure = phase == Phase::Opening ? failureOf(end.error) : OpenFailure::None;
+    }
+    m_expectedEntry = -1;
+    if (phase == Phase::Loaded) {
+        enterPhaseLocked(Phase::Closing);  // the closing state is reported for every end
+    }
+    enterPhaseLocked(Phase::Idle);
+}
+
+void PlayerEngine::enterPhaseLocked(Phase phase)
+{
+    if (phase != Phase::Loaded) {
+        m_restarted = false;
+    }
+    m_phase.store(phase);
+    noteStateLocked();
+}
+
+int PlayerEngine::derivedStateLocked() const
+{
+    switch (m_phase.load()) {
+    case Phase::Idle:
+        return kNothingOpen;
+    case Phase::Opening:
+        return kOpening;
+    case Phase::Closing:
+        return kClosing;
+    case Phase::Loaded:
+        break;
+    }
+    if (!m_restarted) {
+        return kOpening;  // loaded, but the first frame is still being prepared
+    }
+    if (m_paused) {
+        return kPaused;
+    }
+    return m_waitingForCache || m_seeking ? kBuffering : kPlaying;
+}
+
+void PlayerEngine::noteStateLocked()
+{
+    const int before = m_state.load();
+    const int now = derivedStateLocked();
+    if (now == before) {
+        return;
+    }
+    if (before == kOpening && now >= kPaused && now <= kPlaying) {
+        m_transitions.emplace_back(kOpening, kOpened);
+        m_transitions.emplace_back(kOpened, now);
+    } else {
+        m_transitions.emplace_back(before, now);
+    }
+    m_state.store(now);
+}
+
+void PlayerEngine::deliverTransitions()
+{
+    std::lock_guard deliver(m_deliverMutex);
+    for (;;) {
+        std::pair<int, int> next;
+        {
+            std::lock_guard state(m_stateMutex);
+            if (m_transitions.empty()) {
+                return;
+            }
+            next = m_transitions.front();
+            m_transitions.erase(m_transitions.begin());
+        }
+        if (m_listener) {
+            m_listener(next.first, next.second);
+        }
+    }
+}
+
+}  // namespace btseeker::playback
