@@ -2,9 +2,12 @@
 // once with every source answering 100 ms late (the world's "slow" mode), side by side.
 // Besides the wall time per search it reports our own time: the wall time minus the time
 // spent waiting inside the four fetches, that is building addresses, parsing, storing and
-// reporting. "own_per_wait" is our own time over the waiting time.
+// reporting. "own_per_wait" is our own time over the waiting time. With the four fetches
+// started together ("parallel") the waits overlap: "slowest_ms" is the longest single
+// fetch of a search and "wall_ms" the whole search.
 
 #include "net/charset.h"
+#include "search/collecting_front_end.h"
 #include "search/host_list.h"
 #include "search/search_driver.h"
 #include "world/world_launcher.h"
@@ -41,7 +44,8 @@ world::WorldProcess *sharedWorld(int latencyMs)
     return world.get();
 }
 
-void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs)
+void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs,
+                 bool parallel = false)
 {
     world::WorldProcess *world = sharedWorld(latencyMs);
     if (!world) {
@@ -50,24 +54,36 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs
     }
     std::atomic<long long> fetchNanoseconds{0};
     std::atomic<long long> pageBytes{0};
+    std::atomic<long long> slowestNanoseconds{0};
     search::SearchDriverOptions options;
     // The maker's host list is not slowed down.
     options.sourceHosts = search::fetchSourceHosts(world->hostPort());
-    options.fetch = [&, fetch = search::defaultFetchFunction()](const std::string &url,
-                                                                const std::atomic<bool> *cancel) {
+    options.fetch = [&, fetch = search::defaultFetchFunction()](
+                        const std::string &url, const std::atomic<bool> *cancel,
+                        net::FetchReport *report) {
         const auto begin = Clock::now();
-        std::string body = fetch(url, cancel);
-        fetchNanoseconds += std::chrono::nanoseconds(Clock::now() - begin).count();
+        std::string body = fetch(url, cancel, report);
+        const long long took = std::chrono::nanoseconds(Clock::now() - begin).count();
+        fetchNanoseconds += took;
+        long long slowest = slowestNanoseconds;
+        while (took > slowest && !slowestNanoseconds.compare_exchange_weak(slowest, took)) {
+        }
         pageBytes += static_cast<long long>(body.size());
         return body;
     };
+    options.parallelSources = parallel;
+    search::CollectingFrontEnd frontEnd;
+    options.frontEnd = &frontEnd;
     search::SearchDriver driver(std::move(options));
     const std::string keyword = charset::utf8ToGbk(keywordUtf8);
 
     long long ownNanoseconds = 0;
     long long waitNanoseconds = 0;
+    long long wallNanoseconds = 0;
+    long long slowestSum = 0;
     for (auto _ : state) {
         fetchNanoseconds = 0;
+        slowestNanoseconds = 0;
         const auto begin = Clock::now();
         driver.startSearch(keyword);
         if (!driver.waitIdle(std::chrono::seconds(60))) {
@@ -77,6 +93,8 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs
         const long long wall = std::chrono::nanoseconds(Clock::now() - begin).count();
         ownNanoseconds += wall - fetchNanoseconds;
         waitNanoseconds += fetchNanoseconds;
+        wallNanoseconds += wall;
+        slowestSum += slowestNanoseconds;
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["latency_ms"] = latencyMs;
@@ -85,7 +103,9 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs
     state.counters["own_per_wait"] =
         waitNanoseconds > 0 ? static_cast<double>(ownNanoseconds) / waitNanoseconds : 0.0;
     state.counters["page_KiB"] = pageBytes / 1024.0 / iterations;
-    state.counters["results"] = driver.results().listedCount();
+    state.counters["wall_ms"] = wallNanoseconds / 1e6 / iterations;
+    state.counters["slowest_ms"] = slowestSum / 1e6 / iterations;
+    state.counters["results"] = frontEnd.results().listedCount();
     const std::string failed = driver.state().failedSources;
     state.SetLabel(failed.empty() ? "all sources answered" : "failed: " + failed);
 }
@@ -94,6 +114,10 @@ BENCHMARK_CAPTURE(wholeSearch, keyword_1080p/latency_0ms, "1080p", 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(wholeSearch, keyword_1080p/latency_100ms, "1080p", 100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(wholeSearch, keyword_1080p/latency_100ms/parallel, "1080p", 100, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

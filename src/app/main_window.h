@@ -138,6 +138,7 @@ public:
     QMenu *mainThunderMenu;         // "迅雷"
     QAction *actionDownloadThunderPlayer;  // "下载迅雷影音播放器"
     QAction *actionDownloadThunder;        // "下载 迅雷软件"
+    QAction *actionMergeSameTorrents;  // "合并相同资源", checkable
     QAction *actionCheckUpdate;     // "检查更新"
     QAction *actionMakerSite;       // "岚星科技官方网站"
     QAction *actionHelp;            // "帮助", no action

@@ -44,6 +44,10 @@ void MainWindow::buildMenus()
     actionDownloadThunder =
         addItem(mainThunderMenu, QStringLiteral("下载 迅雷软件"), "actionDownloadThunder");
     mainMenu->addSeparator();
+    actionMergeSameTorrents =
+        addItem(mainMenu, QStringLiteral("合并相同资源"), "actionMergeSameTorrents");
+    actionMergeSameTorrents->setCheckable(true);
+    mainMenu->addSeparator();
     actionCheckUpdate = addItem(mainMenu, QStringLiteral("检查更新"), "actionCheckUpdate");
     actionMakerSite = addItem(mainMenu, QStringLiteral("岚星科技官方网站"), "actionMakerSite");
     mainMenu->addSeparator();

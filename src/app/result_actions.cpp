@@ -37,11 +37,11 @@ void ResultActions::popUpMenuFor(const QPoint &screenPos)
 
 void ResultActions::showResultDetails()
 {
-    const auto result = m_page.selected();
-    if (!result)
+    const int index = m_page.selectedResult();
+    if (index < 0)
         return;
     MessageBoxes::ask({nullptr, QMessageBox::NoIcon, QStringLiteral("文件详情"),
-                       fromGbkLines(result->details), QMessageBox::Ok});
+                       fromGbkLines(m_page.detailsShown(index)), QMessageBox::Ok});
 }
 
 void ResultActions::copyResultLink()

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/search_page_text.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -21,7 +22,8 @@ SearchPage::SearchPage(MainWindow &window, search::FetchFunction fetch)
       m_driver({.sourceHosts = window.sourceHostsReady() ? window.sourceHosts()
                                                          : std::vector<std::string>{},
                 .fetch = std::move(fetch),
-                .frontEnd = &m_frontEnd})
+                .frontEnd = &m_frontEnd,
+                .parallelSources = window.settings().parallelSources})
 {
     // Status texts and titles are shown as they are, never as markup.
     m_window.标题标签->setTextFormat(Qt::PlainText);
@@ -42,6 +44,10 @@ void SearchPage::bindControls()
     // `activated` is the user's pick only; the driver's own changes do not emit it.
     connect(m_window.组合框1, &QComboBox::activated, this, &SearchPage::jumpToPage);
     connect(m_window.actionPlayOnline, &QAction::triggered, this, &SearchPage::activateResult);
+    QAction *merge = m_window.actionMergeSameTorrents;
+    merge->setChecked(m_window.settings().mergeSameTorrents);
+    setMergeSameTorrents(merge->isChecked());
+    connect(merge, &QAction::toggled, this, &SearchPage::setMergeSameTorrents);
 
     QListWidget *list = m_window.超级列表框1;
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -84,16 +90,15 @@ int SearchPage::selectedResult() const
     const int row = list->currentRow();
     if (row < 0 || !list->item(row)->isSelected())
         return -1;
-    return row < int(m_frontEnd.shownResults().size()) ? row : -1;
+    return row < m_frontEnd.results().listedCount() ? row : -1;
 }
 
 std::optional<search::SearchResult> SearchPage::resultAt(int index) const
 {
-    const auto &shown = m_frontEnd.shownResults();
-    if (index < 0 || index >= int(shown.size()))
-        return std::nullopt;
-    return shown[size_t(index)];
+    return m_frontEnd.results().resultAt(index);
 }
+
+void SearchPage::setMergeSameTorrents(bool merge) { m_frontEnd.setMergeSameTorrents(merge); }
 
 std::optional<search::SearchResult> SearchPage::selected() const
 {

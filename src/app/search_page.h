@@ -27,6 +27,8 @@ public:
     std::optional<btseeker::search::SearchResult> resultAt(int index) const;
     // The selected result, when there is one.
     std::optional<btseeker::search::SearchResult> selected() const;
+    // The details box's text for index (a group's first row names the other sources).
+    std::string detailsShown(int index) const { return m_frontEnd.shownDetails(index); }
 
     const btseeker::search::SearchDriver &driver() const { return m_driver; }
     const SearchPageFrontEnd &frontEnd() const { return m_frontEnd; }
@@ -40,6 +42,8 @@ public slots:
     void jumpToPage(int index);
     // Plays the selected result online; nothing happens without a selection.
     void activateResult();
+    // "合并相同资源": hides or shows the later rows of each same-torrent group.
+    void setMergeSameTorrents(bool merge);
 
 signals:
     // activateResult with a selection: the online-play lookup takes it from here.

@@ -3,7 +3,9 @@
 #include "app/flat_button.h"
 #include "app/main_window.h"
 #include "app/message_boxes.h"
+#include "app/same_torrent_mark.h"
 #include "app/search_page_text.h"
+#include "app/window_layout.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +22,8 @@ namespace search = btseeker::search;
 
 SearchPageFrontEnd::SearchPageFrontEnd(MainWindow &window) : m_window(window)
 {
+    QListWidget *list = m_window.超级列表框1;
+    list->setItemDelegate(new SameTorrentMark(kSourceCountRole, list));
 }
 
 void SearchPageFrontEnd::statusChanged(const std::string &caption, const std::string &titleLabel)
@@ -38,8 +42,10 @@ void SearchPageFrontEnd::resultsCleared()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_shown.clear();
+            m_store.clearResults();
+            m_groups.clear();
             m_window.超级列表框1->clear();
+            m_window.标题标签->setToolTip({});
         },
         Qt::QueuedConnection);
 }
@@ -48,15 +54,41 @@ void SearchPageFrontEnd::resultAdded(const search::SearchResult &result, int ind
 {
     (void)index;  // results arrive in order; the item is appended like the store's entry
     QMetaObject::invokeMethod(
-        this,
-        [this, result] {
-            // A list item's text is never interpreted as markup.
-            auto *item = new QListWidgetItem(MainWindow::resultIcon(result.iconKind),
-                                             fromGbk(result.title));
-            m_shown.push_back(result);
-            m_window.超级列表框1->addItem(item);
-        },
-        Qt::QueuedConnection);
+        this, [this, result] { addResult(result); }, Qt::QueuedConnection);
+}
+
+void SearchPageFrontEnd::addResult(const search::SearchResult &result)
+{
+    QListWidget *list = m_window.超级列表框1;
+    // A list item's text is never interpreted as markup.
+    auto *item = new QListWidgetItem(MainWindow::resultIcon(result.iconKind),
+                                     fromGbk(result.title));
+    const int row = m_store.addResult(result) - 1;
+    const int first = m_groups.add(result);
+    list->addItem(item);
+    if (first == row)
+        return;
+    item->setHidden(m_merge);
+    const int sources = int(m_groups.sourcesOf(first).size());
+    list->item(first)->setData(kSourceCountRole, sources > 1 ? QVariant(sources) : QVariant());
+}
+
+std::string SearchPageFrontEnd::shownDetails(int index) const
+{
+    const auto result = m_store.resultAt(index);
+    if (!result)
+        return {};
+    if (m_groups.firstOf(index) != index)
+        return result->details;
+    return result->details + search::alsoListedLine(m_groups.sourcesOf(index), result->source);
+}
+
+void SearchPageFrontEnd::setMergeSameTorrents(bool merge)
+{
+    m_merge = merge;
+    QListWidget *list = m_window.超级列表框1;
+    for (int row = 0; row < list->count() && row < m_groups.rowCount(); ++row)
+        list->item(row)->setHidden(merge && m_groups.firstOf(row) != row);
 }
 
 void SearchPageFrontEnd::layoutChanged(const search::SearchLayout &layout)
@@ -91,17 +123,30 @@ void SearchPageFrontEnd::welcomeVisibleChanged(bool visible)
 
 void SearchPageFrontEnd::searchFinished(const search::SearchState &state)
 {
-    (void)state;
+    QStringList lines;
+    for (const search::SourceReport &source : state.sources)
+        lines.append(fromGbk(search::sourceLine(source)));
+    // Hosts and reasons come from outside: escaped, so the tip shows them as plain text.
+    const QString tip = QStringLiteral("<p style=\"white-space:pre\">") +
+        lines.join(QLatin1Char('\n')).toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                               QStringLiteral("<br>")) +
+        QStringLiteral("</p>");
     QMetaObject::invokeMethod(
-        this, [this] { emit searchFinishedShown(); }, Qt::QueuedConnection);
+        this,
+        [this, tip] {
+            m_window.标题标签->setToolTip(tip);
+            emit searchFinishedShown();
+        },
+        Qt::QueuedConnection);
 }
 
 void SearchPageFrontEnd::applyLayout(const search::SearchLayout &layout)
 {
     QLineEdit *box = m_window.搜索框;
-    box->setGeometry(layout.searchBoxLeft, layout.searchBoxTop, layout.searchBoxWidth,
-                     box->height());
-    m_window.搜索按钮->move(layout.searchButtonLeft, layout.searchButtonTop);
+    if (const auto place = btseeker::app::searchBoxForOutcome(layout.outcome, box->height())) {
+        box->setGeometry(*place);
+        m_window.搜索按钮->move(btseeker::app::searchButtonAgainst(*place));
+    }
 
     m_window.上一页按钮->setVisible(layout.previousVisible);
     m_window.下一页按钮->setText(fromGbk(layout.nextCaption));

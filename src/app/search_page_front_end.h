@@ -1,8 +1,12 @@
 #pragma once
 // The search page as the search driver sees it. The driver calls from its worker
 // thread with its lock held, so every call only copies its arguments and queues
-// the widget work to the UI thread; widgets are touched there alone.
+// the widget work to the UI thread; widgets and the result store are touched there
+// alone. The store is the one home of the page's results: item n of 超级列表框1 is
+// results().resultAt(n).
 
+#include "search/result_store.h"
+#include "search/same_torrent.h"
 #include "search/search_front_end.h"
 
 #include <QObject>
@@ -25,18 +29,30 @@ public:
     void welcomeVisibleChanged(bool visible) override;
     void searchFinished(const btseeker::search::SearchState &state) override;
 
-    // UI thread: the results 超级列表框1 shows, item n being shownResults()[n].
-    const std::vector<btseeker::search::SearchResult> &shownResults() const { return m_shown; }
+    // UI thread from here on.
+    const btseeker::search::ResultStore &results() const { return m_store; }
+    // The details text the details box shows: a group's first row also names the
+    // other sources that list the same torrent.
+    std::string shownDetails(int index) const;
+    // Hides (true) or shows the later rows of every same-torrent group; the store and
+    // every count stay as they are.
+    void setMergeSameTorrents(bool merge);
+
+    // Item data of a group's first row: how many sources list the torrent.
+    static constexpr int kSourceCountRole = Qt::UserRole + 1;
 
 signals:
     // A search ran to its end and everything it showed has reached the widgets.
     void searchFinishedShown();
 
 private:
+    void addResult(const btseeker::search::SearchResult &result);
     void applyLayout(const btseeker::search::SearchLayout &layout);
     void applySelectorItems(const std::vector<std::string> &items);
 
     MainWindow &m_window;
-    std::vector<btseeker::search::SearchResult> m_shown;
+    btseeker::search::ResultStore m_store;
+    btseeker::search::SameTorrentGroups m_groups;
+    bool m_merge = false;
     std::vector<std::string> m_selectorItems;  // what 组合框1 holds
 };

@@ -8,6 +8,28 @@ int truncated(double value) { return static_cast<int>(value); }
 
 }  // namespace
 
+QPoint searchButtonAgainst(const QRect &searchBox)
+{
+    return {searchBox.left() + searchBox.width() - 1, searchBox.top() + 1};
+}
+
+std::optional<QRect> searchBoxForOutcome(search::SearchOutcome outcome, int boxHeight)
+{
+    constexpr int left = 298;
+    constexpr int top = 10;
+    switch (outcome) {
+    case search::SearchOutcome::NotSearched:
+        return std::nullopt;
+    case search::SearchOutcome::Searching:
+    case search::SearchOutcome::WithResults:
+        return QRect(left, top, 301, boxHeight);
+    case search::SearchOutcome::WithoutResults:
+    case search::SearchOutcome::ConnectionFailed:
+        return QRect(left, top, 363, boxHeight);
+    }
+    return std::nullopt;
+}
+
 FirstActivationLayout firstActivationLayout(const SearchPageGeometry &c)
 {
     FirstActivationLayout l;
@@ -27,8 +49,7 @@ FirstActivationLayout firstActivationLayout(const SearchPageGeometry &c)
     const int boxTop = truncated(l.list.top() + listHeight / 2.0 - boxHeight / 2.0 + 3);
     const int boxLeft = truncated(l.welcome.width() / 2.0 - (boxWidth + buttonWidth - 1) / 2.0);
     l.searchBox = QRect(boxLeft, boxTop, boxWidth, boxHeight);
-    l.searchButton =
-        QRect(boxLeft + boxWidth - 1, boxTop + 1, buttonWidth, c.searchButton.height());
+    l.searchButton = QRect(searchButtonAgainst(l.searchBox), c.searchButton.size());
 
     const int logoLeft = truncated(l.welcome.width() / 2.0 - c.logo.width() / 2.0);
     l.logo = QRect(logoLeft, boxTop - 100, c.logo.width(), c.logo.height());

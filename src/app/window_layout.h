@@ -3,11 +3,24 @@
 // window's actual size, and the places of the owned player windows. Fractions are
 // computed in floating point and truncated.
 
+#include "search/search_front_end.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 namespace btseeker::app {
+
+// The search button sits against the search box: its left edge on the box's last
+// column, one pixel lower.
+QPoint searchButtonAgainst(const QRect &searchBox);
+
+// Where a search's outcome puts the search box: the top bar (left 298, top 10), 301
+// wide while searching and with results, 363 wide without results or connection.
+// Nothing before the first search (the box stays where the first activation put it).
+std::optional<QRect> searchBoxForOutcome(search::SearchOutcome outcome, int boxHeight);
 
 // Controls as created; positions are relative to their parents (page controls to
 // the page of 高级选择夹1).

@@ -6,7 +6,9 @@
 #include "cli/result_text.h"
 #include "net/charset.h"
 #include "net/text.h"
+#include "search/collecting_front_end.h"
 #include "search/host_list.h"
+#include "search/same_torrent.h"
 #include "search/search_driver.h"
 
 #include <chrono>
@@ -70,8 +72,9 @@ std::optional<std::string> parseArguments(const std::vector<std::string> &args,
     return std::nullopt;
 }
 
-// Keeps the message box a search asks for; everything else is read from the state.
-class CliFrontEnd final : public search::SearchFrontEnd {
+// Keeps the results and the message box a search asks for; everything else is read
+// from the state.
+class CliFrontEnd final : public search::CollectingFrontEnd {
 public:
     void showMessage(const search::SearchMessage &message) override { m_message = message; }
     const std::optional<search::SearchMessage> &message() const { return m_message; }
@@ -80,16 +83,35 @@ private:
     std::optional<search::SearchMessage> m_message;
 };
 
+Json sourcesJson(const search::SearchState &state)
+{
+    Json sources = Json::array();
+    for (const search::SourceReport &s : state.sources)
+        sources.push_back({{"source", s.source},
+                           {"host", jsonText(s.host)},
+                           {"outcome", search::outcomeName(s.outcome)},
+                           {"httpStatus", s.httpStatus},
+                           {"bytes", s.bytes},
+                           {"hits", s.hits},
+                           {"ms", s.milliseconds},
+                           {"reason", jsonText(s.reason)}});
+    return sources;
+}
+
 void printJsonOutput(const search::SearchState &state,
                      const std::vector<search::SearchResult> &found)
 {
+    const std::vector<std::optional<int>> sameAs = search::sameAsOf(found);
     Json results = Json::array();
-    for (const search::SearchResult &r : found)
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const search::SearchResult &r = found[i];
         results.push_back({{"title", jsonText(r.title)},
                            {"icon", r.iconKind},
                            {"link", jsonText(r.link)},
                            {"details", jsonText(r.details)},
-                           {"source", r.source}});
+                           {"source", r.source},
+                           {"sameAs", sameAs[i] ? Json(*sameAs[i]) : Json(nullptr)}});
+    }
     printJson({{"searchKeyword", jsonText(state.searchKeyword)},
                {"currentPage", jsonText(state.currentPage)},
                {"pageCount", state.pageCount},
@@ -98,7 +120,8 @@ void printJsonOutput(const search::SearchState &state,
                {"emptySources", jsonText(state.emptySources)},
                {"statusSuffix", jsonText(state.statusSuffix)},
                {"status", jsonText(state.titleLabel)},
-               {"results", std::move(results)}});
+               {"results", std::move(results)},
+               {"sources", sourcesJson(state)}});
 }
 
 void printTextOutput(const search::SearchState &state,
@@ -113,6 +136,8 @@ void printTextOutput(const search::SearchState &state,
               << "emptySources: " << state.emptySources << '\n'
               << "statusSuffix: " << state.statusSuffix << '\n'
               << "results: " << found.size() << '\n';
+    for (const search::SourceReport &source : state.sources)
+        std::cout << "source: " << jsonText(search::sourceLine(source)) << '\n';
     for (const search::SearchResult &r : found)
         printResultText(std::cout, r, true);
 }
@@ -134,6 +159,7 @@ int runSearch(CommandContext &context)
     search::SearchDriverOptions options;
     options.sourceHosts = search::fetchSourceHosts(settings.makerHost);
     options.frontEnd = &frontEnd;
+    options.parallelSources = settings.parallelSources;
     search::SearchDriver driver(std::move(options));
 
     const std::string keyword = charset::utf8ToGbk(arguments.keywordUtf8);
@@ -150,7 +176,7 @@ int runSearch(CommandContext &context)
     }
 
     const search::SearchState state = driver.state();
-    const std::vector<search::SearchResult> found = driver.results().snapshot();
+    const std::vector<search::SearchResult> found = frontEnd.results().snapshot();
     if (frontEnd.message())
         std::cerr << jsonText(frontEnd.message()->caption) << ": "
                   << jsonText(frontEnd.message()->text) << '\n';

@@ -153,6 +153,16 @@ std::string applyMaxBodyBytes(Settings &settings, std::string_view value)
     return {};
 }
 
+// "true" or "false".
+template <bool Settings::*member>
+std::string applySwitch(Settings &settings, std::string_view value)
+{
+    if (value != "true" && value != "false")
+        return "must be true or false";
+    settings.*member = value == "true";
+    return {};
+}
+
 struct Key {
     std::string_view section;
     std::string_view name;
@@ -174,6 +184,8 @@ constexpr std::array kKeys = {
     Key{"net", "connectTimeout", applySeconds<&Settings::connectTimeoutSeconds>},
     Key{"net", "requestTimeout", applySeconds<&Settings::requestTimeoutSeconds>},
     Key{"net", "maxBodyBytes", applyMaxBodyBytes},
+    Key{"search", "parallelSources", applySwitch<&Settings::parallelSources>},
+    Key{"search", "mergeSameTorrents", applySwitch<&Settings::mergeSameTorrents>},
     Key{"tools", "magnetHandlerPrefix",
         applyText<&Settings::magnetHandlerPrefix, checkAnyText>},
     Key{"tools", "playerCommand", applyText<&Settings::playerCommand, checkAnyText>},

@@ -28,6 +28,9 @@ struct Settings {
     long connectTimeoutSeconds = 10;
     long requestTimeoutSeconds = 30;
     long long maxBodyBytes = 64LL * 1024 * 1024;
+    // [search]
+    bool parallelSources = false;    // the four fetches of a page start together
+    bool mergeSameTorrents = false;  // 合并相同资源 checked at start
     // [tools]
     std::string magnetHandlerPrefix;
     std::string playerCommand;

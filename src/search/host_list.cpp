@@ -30,7 +30,7 @@ std::vector<std::string> fetchSourceHosts(const std::string &makerHost,
 {
     if (makerHost.empty() || !fetch)
         return {};
-    return parseHostList(fetch(hostListUrl(makerHost), cancel));
+    return parseHostList(fetch(hostListUrl(makerHost), cancel, nullptr));
 }
 
 }  // namespace btseeker::search

@@ -7,6 +7,7 @@
 #include "search/scrapers.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace btseeker::search {
@@ -17,8 +18,6 @@ namespace {
 constexpr int kMaxSelectorItems = 100000;
 constexpr int kPerPageQuota = 55;
 constexpr int kSourceCount = 4;
-constexpr int kResultsLayoutWidth = 301;
-constexpr int kNoResultsLayoutWidth = 363;
 
 class SilentFrontEnd final : public SearchFrontEnd {};
 
@@ -84,9 +83,10 @@ int pageNumber(const std::string &currentPage) { return text::toInteger(currentP
 
 FetchFunction defaultFetchFunction()
 {
-    return [](const std::string &url, const std::atomic<bool> *cancel) {
+    return [](const std::string &url, const std::atomic<bool> *cancel, net::FetchReport *report) {
         net::FetchOptions options;
         options.cancel = cancel;
+        options.report = report;
         return net::httpFetch(url, options);
     };
 }
@@ -115,15 +115,75 @@ std::string sourceUrl(int source, const std::string &host, const std::string &se
     }
 }
 
+// The pages of one request, handed out in source order: fetched when asked for (one
+// after the other) or all four started at once. The destructor waits for the fetches
+// still running; they end promptly once the request is cancelled.
+class SearchDriver::PageFetches {
+public:
+    PageFetches(SearchDriver &driver, const std::array<std::string, 4> &urls, bool parallel)
+        : m_driver(driver), m_urls(urls), m_parallel(parallel)
+    {
+        if (!parallel)
+            return;
+        for (int i = 0; i < kSourceCount; ++i) {
+            if (m_urls[i].empty())
+                continue;
+            m_threads.emplace_back([this, i] {
+                Fetched fetched = m_driver.fetchPage(m_urls[i]);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_pages[i] = std::move(fetched);
+                    m_done[i] = true;
+                }
+                m_ready.notify_all();
+            });
+        }
+    }
+    ~PageFetches()
+    {
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    PageFetches(const PageFetches &) = delete;
+    PageFetches &operator=(const PageFetches &) = delete;
+
+    // A source without an address gets an empty page, as a failed fetch would.
+    Fetched take(int source)
+    {
+        const std::size_t i = std::size_t(source - 1);
+        if (m_urls[i].empty())
+            return {};
+        if (!m_parallel)
+            return m_driver.fetchPage(m_urls[i]);
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return m_done[i]; });
+        return std::move(m_pages[i]);
+    }
+
+private:
+    SearchDriver &m_driver;
+    const std::array<std::string, 4> m_urls;
+    const bool m_parallel;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::array<Fetched, 4> m_pages;
+    std::array<bool, 4> m_done{};
+    std::vector<std::thread> m_threads;
+};
+
 SearchDriver::SearchDriver(SearchDriverOptions options)
-    : m_fetch(std::move(options.fetch)), m_frontEnd(options.frontEnd)
+    : m_fetch(std::move(options.fetch)),
+      m_frontEnd(options.frontEnd),
+      m_parallelSources(options.parallelSources)
 {
     if (!m_frontEnd) {
         static SilentFrontEnd silent;
         m_frontEnd = &silent;
     }
     if (!m_fetch)
-        m_fetch = [](const std::string &, const std::atomic<bool> *) { return std::string(); };
+        m_fetch = [](const std::string &, const std::atomic<bool> *, net::FetchReport *) {
+            return std::string();
+        };
     m_state.sourceHosts = std::move(options.sourceHosts);
     m_state.titlePrefix = std::move(options.titlePrefix);
     m_state.caption = m_state.titlePrefix;
@@ -258,6 +318,7 @@ void SearchDriver::runPipeline(const Request &request)
 {
     const std::string keyword = encodeKeyword(request.searchBoxText);
     const bool selfTest = isSelfTestKeyword(keyword);
+    std::array<std::string, 4> urls;
     {
         std::lock_guard lock(m_mutex);
         if (!isCurrent(request.generation))
@@ -266,10 +327,13 @@ void SearchDriver::runPipeline(const Request &request)
         m_state.searchKeyword = keyword;
         for (int source = 1; source <= kSourceCount; ++source) {
             std::string &url = m_state.sourceUrls[source - 1];
+            SourceReport &report = m_state.sources[source - 1];
             url.clear();
-            if (source <= int(m_state.sourceHosts.size()))
-                url = sourceUrl(source, m_state.sourceHosts[source - 1], keyword,
-                                m_state.currentPage);
+            report = {.source = source};
+            if (source <= int(m_state.sourceHosts.size())) {
+                report.host = m_state.sourceHosts[source - 1];
+                url = sourceUrl(source, report.host, keyword, m_state.currentPage);
+            }
         }
         // Announcing.
         if (selfTest) {
@@ -278,10 +342,11 @@ void SearchDriver::runPipeline(const Request &request)
             for (std::string &url : m_state.sourceUrls)
                 url = charset::gbkToUtf8(url);
             showSearchingStatus();
+            urls = m_state.sourceUrls;
         }
         // Preparing the page for the results.
-        placeSearchBox(kResultsLayoutWidth);
         SearchLayout &layout = m_state.layout;
+        layout.outcome = SearchOutcome::Searching;
         layout.previousVisible = false;
         layout.nextVisible = false;
         layout.selectorVisible = false;
@@ -290,7 +355,7 @@ void SearchDriver::runPipeline(const Request &request)
             layout.selectorIndex = -1;
         }
         publishLayout();
-        m_store.clearResults();
+        m_listedCount = 0;
         frontEnd().resultsCleared();
         m_state.totalResults = 0;
         setWelcomeVisible(false);
@@ -302,8 +367,9 @@ void SearchDriver::runPipeline(const Request &request)
         m_state.perPageQuota = kPerPageQuota;
     }
     if (!selfTest) {
+        PageFetches pages(*this, urls, m_parallelSources);
         for (int source = 1; source <= kSourceCount; ++source) {
-            if (!fetchAndParse(request, source))
+            if (!parsePage(request, source, pages.take(source)))
                 return;
         }
     }
@@ -319,44 +385,64 @@ void SearchDriver::runPipeline(const Request &request)
     frontEnd().searchFinished(m_state);
 }
 
-bool SearchDriver::fetchAndParse(const Request &request, int source)
+SearchDriver::Fetched SearchDriver::fetchPage(const std::string &url)
 {
-    std::string url;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!isCurrent(request.generation))
-            return false;
-        url = m_state.sourceUrls[source - 1];
-    }
-    // A source without a host is parsed as a failed fetch: an empty body.
-    std::string page = url.empty() ? std::string() : m_fetch(url, &m_cancel);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    Fetched fetched;
+    fetched.body = m_fetch(url, &m_cancel, &fetched.report);
+    fetched.report.bytes = static_cast<long long>(fetched.body.size());
+    fetched.report.milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return fetched;
+}
 
+bool SearchDriver::parsePage(const Request &request, int source, Fetched fetched)
+{
     SourceOutcomes outcomes;
     {
         std::lock_guard lock(m_mutex);
         if (!isCurrent(request.generation))
             return false;
-        m_state.sourcePages[source - 1] = page;
+        m_state.sourcePages[source - 1] = fetched.body;
         ++m_state.currentSource;
         outcomes = {m_state.failedSources, m_state.emptySources, m_state.statusSuffix,
                     m_state.totalResults};
     }
+    int hits = 0;
     const AddResult add = [&](SearchResult &&result) {
         std::lock_guard lock(m_mutex);
         if (!isCurrent(request.generation))
             return false;
         result.source = source;
-        const int listed = m_store.addResult(result);
+        const int listed = ++m_listedCount;
+        ++hits;
         frontEnd().resultAdded(result, listed - 1);
         const int figure = listed * (100 / m_state.perPageQuota);
         setStatus(searchingText() + text::toText(figure) + "%");
         return true;
     };
-    parseSourcePage(source, page, outcomes, add);
+    parseSourcePage(source, fetched.body, outcomes, add);
 
     std::lock_guard lock(m_mutex);
     if (!isCurrent(request.generation))
         return false;
+    const char digit = char('0' + source);
+    SourceReport &report = m_state.sources[source - 1];
+    // A page without its marker is failed even where it also counts as empty.
+    report.outcome = outcomes.failedSources.find(digit) != std::string::npos
+        ? SourceOutcome::Failed
+        : outcomes.emptySources.find(digit) != std::string::npos ? SourceOutcome::Empty
+                                                                  : SourceOutcome::Delivered;
+    if (!report.host.empty()) {
+        report.httpStatus = fetched.report.httpStatus;
+        report.bytes = fetched.report.bytes;
+        report.milliseconds = fetched.report.milliseconds;
+        report.reason = std::move(fetched.report.reason);
+    } else {
+        report.outcome = SourceOutcome::NotAsked;
+    }
+    report.hits = hits;
     m_state.failedSources = std::move(outcomes.failedSources);
     m_state.emptySources = std::move(outcomes.emptySources);
     m_state.statusSuffix = std::move(outcomes.statusSuffix);
@@ -368,7 +454,8 @@ void SearchDriver::finishWithoutResults(bool connectionFailed)
 {
     static const std::string failedStatus = charset::gbk("连接服务器失败");
     static const std::string emptyStatus = charset::gbk("未搜索到结果");
-    placeSearchBox(kNoResultsLayoutWidth);
+    m_state.layout.outcome =
+        connectionFailed ? SearchOutcome::ConnectionFailed : SearchOutcome::WithoutResults;
     publishLayout();
     m_state.currentPage = "0";
     setStatus(connectionFailed ? failedStatus : emptyStatus);
@@ -394,7 +481,7 @@ void SearchDriver::finishWithPageCount()
             layout.selectorItems.push_back(text::toText(item));
         layout.selectorIndex = page - 1;
     }
-    placeSearchBox(kResultsLayoutWidth);
+    layout.outcome = SearchOutcome::WithResults;
     layout.nextCaption =
         page < m_state.pageCount ? nextCaptionText() : forcedSearchCaptionText();
     layout.nextVisible = true;
@@ -416,16 +503,6 @@ void SearchDriver::setWelcomeVisible(bool visible)
 {
     m_state.welcomeVisible = visible;
     frontEnd().welcomeVisibleChanged(visible);
-}
-
-void SearchDriver::placeSearchBox(int width)
-{
-    SearchLayout &layout = m_state.layout;
-    layout.searchBoxLeft = 298;
-    layout.searchBoxTop = 10;
-    layout.searchBoxWidth = width;
-    layout.searchButtonLeft = layout.searchBoxLeft + layout.searchBoxWidth - 1;
-    layout.searchButtonTop = layout.searchBoxTop + 1;
 }
 
 void SearchDriver::publishLayout() { frontEnd().layoutChanged(m_state.layout); }

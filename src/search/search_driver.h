@@ -1,14 +1,15 @@
 #pragma once
 // The search driver: builds the four source addresses for a keyword and page, fetches
-// and scrapes the pages one after the other into the result store, and keeps the paging
-// state and status texts, reporting everything to a SearchFrontEnd.
+// the pages (one after the other, or all four at once) and scrapes them in source order,
+// and keeps the paging state, the status texts and what each source's fetch came to,
+// reporting everything to a SearchFrontEnd. It keeps no results: the front end does.
 //
 // Every operation returns at once; the work runs on the driver's own worker thread.
 // A request made while another runs cancels it (its fetch is interrupted and none of its
 // results reach the store or the front end): the newest request wins. The destructor
 // cancels the running request and joins the worker.
 
-#include "search/result_store.h"
+#include "net/http_fetch.h"
 #include "search/search_front_end.h"
 
 #include <atomic>
@@ -25,11 +26,12 @@
 namespace btseeker::search {
 
 // Fetches one address; returns the body, empty on failure. It should end promptly,
-// with an empty body, once *cancel becomes true.
-using FetchFunction =
-    std::function<std::string(const std::string &url, const std::atomic<bool> *cancel)>;
+// with an empty body, once *cancel becomes true. When report is not null it may fill
+// in the status and the reason (the driver measures bytes and time itself).
+using FetchFunction = std::function<std::string(
+    const std::string &url, const std::atomic<bool> *cancel, net::FetchReport *report)>;
 
-// net::httpFetch (GET) with the cancel flag.
+// net::httpFetch (GET) with the cancel flag and the report.
 FetchFunction defaultFetchFunction();
 
 // Product name + "v" + version, GBK: the prefix of every window caption.
@@ -44,6 +46,9 @@ struct SearchDriverOptions {
     std::string titlePrefix = defaultTitlePrefix();
     FetchFunction fetch = defaultFetchFunction();
     SearchFrontEnd *frontEnd = nullptr;  // not owned; null: nothing is shown
+    // The four fetches of a page start together; the pages are still parsed in source
+    // order, so everything reported is the same as with one fetch after the other.
+    bool parallelSources = false;
 };
 
 class SearchDriver {
@@ -74,7 +79,6 @@ public:
     bool busy() const;
 
     SearchState state() const;
-    const ResultStore &results() const { return m_store; }
 
 private:
     struct Request {
@@ -89,7 +93,13 @@ private:
     // Worker side.
     void workerLoop();
     void runPipeline(const Request &request);
-    bool fetchAndParse(const Request &request, int source);
+    struct Fetched {
+        std::string body;
+        net::FetchReport report;
+    };
+    class PageFetches;
+    Fetched fetchPage(const std::string &url);
+    bool parsePage(const Request &request, int source, Fetched fetched);
     void finishWithoutResults(bool connectionFailed);
     void finishWithPageCount();
     bool isCurrent(std::uint64_t generation) const { return generation == m_generation; }
@@ -97,14 +107,14 @@ private:
     // Effects on the shown state, with m_mutex held; each one is reported at once.
     void setStatus(const std::string &status);
     void setWelcomeVisible(bool visible);
-    void placeSearchBox(int width);
     void publishLayout();
 
     SearchFrontEnd &frontEnd() { return *m_frontEnd; }
 
     FetchFunction m_fetch;
     SearchFrontEnd *m_frontEnd;
-    ResultStore m_store;
+    const bool m_parallelSources;
+    int m_listedCount = 0;  // results added on this page
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -14,6 +14,7 @@
 // All texts are GBK.
 
 #include "search/result_store.h"
+#include "search/source_report.h"
 
 #include <array>
 #include <string>
@@ -21,14 +22,18 @@
 
 namespace btseeker::search {
 
-// Geometry and visibility of the search page's paging controls.
+// Where the search page stands; the page places its search box from it.
+enum class SearchOutcome {
+    NotSearched,       // no search has started yet
+    Searching,         // a search runs (also the self-test keyword)
+    WithResults,
+    WithoutResults,    // every source answered, none had a hit
+    ConnectionFailed,  // no source delivered its page
+};
+
+// The search page's outcome and the visibility of its paging controls.
 struct SearchLayout {
-    // Search box in the top bar; the search button sits against its right edge.
-    int searchBoxLeft = 298;
-    int searchBoxTop = 10;
-    int searchBoxWidth = 301;  // 301 with results, 363 after a search without results
-    int searchButtonLeft = 598;  // searchBoxLeft + searchBoxWidth - 1
-    int searchButtonTop = 11;    // searchBoxTop + 1
+    SearchOutcome outcome = SearchOutcome::NotSearched;
 
     bool previousVisible = false;           // 上一页按钮
     bool nextVisible = false;               // 下一页按钮
@@ -62,6 +67,7 @@ struct SearchState {
     long long pageCount = 0;
     int perPageQuota = 55;
     std::string titlePrefix;
+    std::array<SourceReport, 4> sources;  // what each source's fetch came to
 
     std::string caption;     // main window caption
     std::string titleLabel;  // 标题标签

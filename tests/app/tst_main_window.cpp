@@ -344,7 +344,8 @@ void MainWindowTest::menusHoldTheirItems()
 {
     MainWindow &w = *m_window;
     QCOMPARE(itemTexts(w.mainMenu),
-             QString::fromUtf8("打开|-|迅雷|-|检查更新|岚星科技官方网站|-|帮助|-|关于...").split('|'));
+             QString::fromUtf8("打开|-|迅雷|-|合并相同资源|-|检查更新|岚星科技官方网站|-|帮助|-|关于...")
+                 .split('|'));
     QCOMPARE(itemTexts(w.mainOpenMenu),
              QString::fromUtf8("打开文件|打开文件夹|打开BT种子|打开URL").split('|'));
     QCOMPARE(itemTexts(w.mainThunderMenu),

@@ -28,6 +28,7 @@ private slots:
     void relaunchRefusesWhenAlreadyRelaunched();
     void configPathFromArguments();
     void firstActivationLayoutOfTheRosterWindow();
+    void searchBoxPlacedByTheSearchOutcome();
     void companionsPlacedOverTheMainWindow();
     void fadeInLevels();
 };
@@ -129,6 +130,28 @@ void StartupRules::firstActivationLayoutOfTheRosterWindow()
     QCOMPARE(odd.list.height(), 501 - 46 - 51 - 31 + 1);  // 374
     QCOMPARE(odd.searchBox.topLeft(), QPoint(int(801 / 2.0 - 221), 51 + 187 - 17 + 3));
     QCOMPARE(odd.logo.left(), int(801 / 2.0 - 166));
+}
+
+void StartupRules::searchBoxPlacedByTheSearchOutcome()
+{
+    using btseeker::search::SearchOutcome;
+    QCOMPARE(btseeker::app::searchBoxForOutcome(SearchOutcome::NotSearched, 34), std::nullopt);
+    const struct {
+        SearchOutcome outcome;
+        int width;
+    } cases[] = {
+        {SearchOutcome::Searching, 301},
+        {SearchOutcome::WithResults, 301},
+        {SearchOutcome::WithoutResults, 363},
+        {SearchOutcome::ConnectionFailed, 363},
+    };
+    for (const auto &c : cases) {
+        const auto box = btseeker::app::searchBoxForOutcome(c.outcome, 34);
+        QVERIFY(box);
+        QCOMPARE(*box, QRect(298, 10, c.width, 34));
+        // The button's left edge lies on the box's last column.
+        QCOMPARE(btseeker::app::searchButtonAgainst(*box), QPoint(298 + c.width - 1, 11));
+    }
 }
 
 void StartupRules::companionsPlacedOverTheMainWindow()

@@ -97,7 +97,7 @@ void HostileResultsTest::shownLiterallyAndHandedOverIntact()
 
     auto window = std::make_unique<MainWindow>(searchtest::worldSettings());
     QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);
-    auto *search = new SearchPage(*window, [&](const std::string &url, const std::atomic<bool> *) {
+    auto *search = new SearchPage(*window, [&](const std::string &url, const std::atomic<bool> *, btseeker::net::FetchReport *) {
         return isSourceUrl(source, url) ? page : std::string();
     });
     new ResultActions(*window, *search);

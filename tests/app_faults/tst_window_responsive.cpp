@@ -144,7 +144,7 @@ void WindowResponsiveTest::rapidEnterPressesShowOnlyTheNewestSearch()
     QTRY_VERIFY_WITH_TIMEOUT(!bound.binding.searchPage->driver().busy(), 20000);
     QTest::qWait(100);  // the queued list updates
 
-    const auto stored = bound.binding.searchPage->driver().results().snapshot();
+    const auto stored = bound.binding.searchPage->frontEnd().results().snapshot();
     QListWidget *list = bound.window->超级列表框1;
     QVERIFY(!stored.empty());
     QCOMPARE(list->count(), int(stored.size()));

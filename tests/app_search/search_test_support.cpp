@@ -126,7 +126,7 @@ CannedSearch cannedSearch(const std::string &page)
     if (!QTest::qWaitFor([&] { return canned.window->sourceHostsReady(); }, 10000))
         qWarning("the source host list did not arrive");
     canned.page = new SearchPage(
-        *canned.window, [page](const std::string &url, const std::atomic<bool> *) {
+        *canned.window, [page](const std::string &url, const std::atomic<bool> *, btseeker::net::FetchReport *) {
             return url.find("/cili/") != std::string::npos ? page : std::string();
         });
     QSignalSpy finished(canned.page, &SearchPage::searchFinished);

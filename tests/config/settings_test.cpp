@@ -61,6 +61,9 @@ TEST(Settings, EveryKeyIsRead)
         "connectTimeout = 3\n"
         "requestTimeout = 7\n"
         "maxBodyBytes = 1024\n"
+        "[search]\n"
+        "parallelSources = true\n"
+        "mergeSameTorrents = true\n"
         "[tools]\n"
         "magnetHandlerPrefix = transmission\n"
         "playerCommand = =mpv --no-video\n");
@@ -79,6 +82,8 @@ TEST(Settings, EveryKeyIsRead)
     EXPECT_EQ(s.connectTimeoutSeconds, 3);
     EXPECT_EQ(s.requestTimeoutSeconds, 7);
     EXPECT_EQ(s.maxBodyBytes, 1024);
+    EXPECT_TRUE(s.parallelSources);
+    EXPECT_TRUE(s.mergeSameTorrents);
     EXPECT_EQ(s.magnetHandlerPrefix, "transmission");
     EXPECT_EQ(s.playerCommand, "=mpv --no-video");  // the first "=" splits
 }
@@ -97,6 +102,8 @@ TEST(Settings, ProblemsCarryTheirLineAndKeepTheDefault)
         {"[net]\n\nmaxBodyBytes = 1e6\n", 3},
         {"[net]\nmaxBodyBytes = 3221225472\n", 2},  // pages must stay below 2 GiB
         {"[net]\nconnecttimeout = 5\n", 2},  // keys are case-sensitive
+        {"[search]\nparallelSources = yes\n", 2},
+        {"[search]\nmergeSameTorrents = TRUE\n", 2},
         {"[hosts]\nmaker = http://maker.example/\n", 2},
         {"[hosts]\nmaker = maker.example:0\n", 2},
         {"[hosts]\nmaker = maker.example:\n", 2},
@@ -128,6 +135,8 @@ TEST(Settings, ProblemsCarryTheirLineAndKeepTheDefault)
         EXPECT_EQ(s.connectTimeoutSeconds, defaults.connectTimeoutSeconds);
         EXPECT_EQ(s.requestTimeoutSeconds, defaults.requestTimeoutSeconds);
         EXPECT_EQ(s.maxBodyBytes, defaults.maxBodyBytes);
+        EXPECT_FALSE(s.parallelSources);
+        EXPECT_FALSE(s.mergeSameTorrents);
     }
 }
 

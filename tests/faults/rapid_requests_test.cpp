@@ -53,7 +53,7 @@ TEST(RapidRequests, OnlyTheNewestRequestFillsTheList)
     EXPECT_EQ(state.searchKeyword, charset::percentEncodeAll(keywords.back()));
     const int page = std::stoi(state.currentPage);
     ASSERT_GE(page, 1);
-    const auto results = driver.results().snapshot();
+    const auto results = frontEnd.list();  // the one store of the results
     EXPECT_FALSE(results.empty());
     for (int source = 1; source <= 4; ++source) {
         SCOPED_TRACE("source " + std::to_string(source) + ", page " + state.currentPage);

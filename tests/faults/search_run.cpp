@@ -20,7 +20,8 @@ SearchRun runSearch(std::vector<std::string> hosts, const std::string &keywordUt
     search::SearchDriver driver(std::move(options));
     driver.startSearch(charset::utf8ToGbk(keywordUtf8));
     EXPECT_TRUE(driver.waitIdle(std::chrono::minutes(1)));
-    return {driver.state(), driver.results().snapshot(), frontEnd.list(), frontEnd.messages(),
+    // The front end keeps the only store of the results.
+    return {driver.state(), frontEnd.list(), frontEnd.list(), frontEnd.messages(),
             frontEnd.misplaced()};
 }
 

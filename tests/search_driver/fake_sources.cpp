@@ -81,7 +81,7 @@ int sourceOfUrl(const std::string &url)
 
 FetchFunction FakeWeb::fetch()
 {
-    return [this](const std::string &url, const std::atomic<bool> *) {
+    return [this](const std::string &url, const std::atomic<bool> *, net::FetchReport *) {
         std::lock_guard lock(m_mutex);
         m_fetched.push_back(url);
         const int source = sourceOfUrl(url);
@@ -113,6 +113,7 @@ void RecordingFrontEnd::resultsCleared()
 {
     std::lock_guard lock(m_mutex);
     ++m_events.cleared;
+    m_store.clearResults();
 }
 
 void RecordingFrontEnd::resultAdded(const SearchResult &result, int index)
@@ -120,6 +121,7 @@ void RecordingFrontEnd::resultAdded(const SearchResult &result, int index)
     std::lock_guard lock(m_mutex);
     (void)index;
     m_events.addedTitles.push_back(result.title);
+    m_store.addResult(result);
 }
 
 void RecordingFrontEnd::layoutChanged(const SearchLayout &layout)

@@ -68,10 +68,13 @@ public:
 
     RecordedEvents events() const;
     void reset();
+    // The results as the calls built them (the driver keeps none).
+    const ResultStore &results() const { return m_store; }
 
 private:
     mutable std::mutex m_mutex;
     RecordedEvents m_events;
+    ResultStore m_store;
 };
 
 // UTF-8 form of a GBK text, for readable assertions.

@@ -34,7 +34,7 @@ TEST(HostListTest, PiecesBetweenStars)
 TEST(HostListTest, FetchedFromTheMakersHost)
 {
     std::vector<std::string> asked;
-    const FetchFunction fetch = [&](const std::string &url, const std::atomic<bool> *) {
+    const FetchFunction fetch = [&](const std::string &url, const std::atomic<bool> *, net::FetchReport *) {
         asked.push_back(url);
         return std::string("x*h1*h2*\r\n");
     };
@@ -44,7 +44,7 @@ TEST(HostListTest, FetchedFromTheMakersHost)
     EXPECT_TRUE(fetchSourceHosts("", fetch).empty());
     EXPECT_EQ(asked.size(), 1u);
 
-    const FetchFunction failing = [](const std::string &, const std::atomic<bool> *) {
+    const FetchFunction failing = [](const std::string &, const std::atomic<bool> *, net::FetchReport *) {
         return std::string();
     };
     EXPECT_TRUE(fetchSourceHosts("maker.test", failing).empty());

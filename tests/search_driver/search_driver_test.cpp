@@ -140,7 +140,7 @@ TEST(SearchOutcomeTest, OutcomesPageCountAndStatus)
         EXPECT_EQ(state.currentPage, c.currentPage);
         EXPECT_EQ(state.totalResults, c.totalResults);
         EXPECT_EQ(state.pageCount, c.pageCount);
-        EXPECT_EQ(fixture.driver->results().listedCount(), c.results);
+        EXPECT_EQ(fixture.frontEnd.results().listedCount(), c.results);
         EXPECT_EQ(int(events.addedTitles.size()), c.results);
         EXPECT_EQ(utf8(state.titleLabel), c.titleLabel);
         EXPECT_EQ(state.caption, "PREFIX --- " + state.titleLabel);
@@ -150,8 +150,10 @@ TEST(SearchOutcomeTest, OutcomesPageCountAndStatus)
 
         const bool found = c.messageCaption == nullptr;
         const SearchLayout &layout = state.layout;
-        EXPECT_EQ(layout.searchBoxWidth, found ? 301 : 363);
-        EXPECT_EQ(layout.searchButtonLeft, layout.searchBoxLeft + layout.searchBoxWidth - 1);
+        EXPECT_EQ(layout.outcome, found                                ? SearchOutcome::WithResults
+                                  : c.messageCaption == std::string("网络错误")
+                                      ? SearchOutcome::ConnectionFailed
+                                      : SearchOutcome::WithoutResults);
         EXPECT_EQ(layout.nextVisible, found);
         EXPECT_EQ(layout.selectorVisible, found);
         EXPECT_FALSE(layout.previousVisible);
@@ -200,7 +202,7 @@ TEST(SearchProgressTest, StatusAfterEveryResultAndResultsInSourceOrder)
     EXPECT_EQ(events.titleLabels.front(), charset::utf8ToGbk(searching));
     EXPECT_EQ(events.addedTitles,
               (std::vector<std::string>{"A 1.mkv", "A 2.mkv", "B 1.mkv", "C1.mkv", "D1.mkv"}));
-    const std::vector<SearchResult> results = fixture.driver->results().snapshot();
+    const std::vector<SearchResult> results = fixture.frontEnd.results().snapshot();
     ASSERT_EQ(results.size(), 5u);
     EXPECT_EQ(results[2].source, 2);
     EXPECT_EQ(results[4].link, "magnet:?xt=urn:btih:DHASH1");
@@ -221,7 +223,7 @@ TEST(SelfTestKeywordTest, QueriesNothingAndShowsTheEstimate)
     // Announced with the previous search's figures.
     EXPECT_EQ(utf8(events.titleLabels.front()), "搜索完成，共1355个结果，25页 - 第1页");
     EXPECT_EQ(utf8(state.titleLabel), "搜索完成，共91页，5000个结果 - 第1页 ");
-    EXPECT_EQ(fixture.driver->results().listedCount(), 0);
+    EXPECT_EQ(fixture.frontEnd.results().listedCount(), 0);
     EXPECT_EQ(events.cleared, 1);
 }
 
@@ -333,7 +335,7 @@ class SlowFirstFetch {
 public:
     FetchFunction fetch()
     {
-        return [this](const std::string &url, const std::atomic<bool> *cancel) {
+        return [this](const std::string &url, const std::atomic<bool> *cancel, net::FetchReport *) {
             const int source = testing::sourceOfUrl(url);
             const bool old = url.find("/%6F%6C%64") != std::string::npos;
             const std::string prefix = old ? "OLD" : "NEW";
@@ -394,7 +396,7 @@ TEST(OverlapTest, NewestRequestWinsAndCancelledResultsNeverArrive)
     EXPECT_EQ(events.addedTitles.size(), 8u);
     for (const std::string &title : events.addedTitles)
         EXPECT_EQ(title.rfind("NEW", 0), 0u) << title;
-    const std::vector<SearchResult> results = driver.results().snapshot();
+    const std::vector<SearchResult> results = frontEnd.results().snapshot();
     ASSERT_EQ(results.size(), 8u);
     for (const SearchResult &result : results)
         EXPECT_EQ(result.title.rfind("NEW", 0), 0u) << result.title;

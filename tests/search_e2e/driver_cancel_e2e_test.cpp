@@ -2,6 +2,7 @@
 // fetch hangs on a slow site interrupts that fetch and only the new search's results arrive.
 
 #include "net/charset.h"
+#include "search/collecting_front_end.h"
 #include "search/host_list.h"
 #include "search/search_driver.h"
 #include "world/world_launcher.h"
@@ -23,6 +24,8 @@ TEST(DriverAgainstWorld, NewSearchInterruptsAHangingFetch)
     search::SearchDriverOptions options;
     options.sourceHosts = search::fetchSourceHosts(world->hostPort());
     ASSERT_EQ(options.sourceHosts.size(), 4u);
+    search::CollectingFrontEnd frontEnd;
+    options.frontEnd = &frontEnd;
     search::SearchDriver driver(std::move(options));
 
     driver.startSearch("1080p");
@@ -38,7 +41,7 @@ TEST(DriverAgainstWorld, NewSearchInterruptsAHangingFetch)
     const search::SearchState state = driver.state();
     EXPECT_EQ(state.searchKeyword, "%32%30%31%36");
     EXPECT_EQ(state.failedSources, "");
-    const std::vector<search::SearchResult> results = driver.results().snapshot();
+    const std::vector<search::SearchResult> results = frontEnd.results().snapshot();
     ASSERT_FALSE(results.empty());
     for (const search::SearchResult &result : results)
         EXPECT_NE(result.title.find("2016"), std::string::npos) << result.title;

@@ -1,0 +1,27 @@
+#include "app/same_torrent_mark.h"
+
+#include <QPainter>
+
+void SameTorrentMark::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const QVariant count = index.data(m_role);
+    if (!count.isValid())
+        return;
+    constexpr int diameter = 18;
+    const QRect mark(option.rect.right() - diameter - 2, option.rect.top() + 2, diameter,
+                     diameter);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0x3d, 0x5f, 0x8c));
+    painter->drawEllipse(mark);
+    QFont font = option.font;
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    painter->drawText(mark, Qt::AlignCenter, QString::number(count.toInt()));
+    painter->restore();
+}
