@@ -98,16 +98,12 @@ OpenAddressWindow *MainWindow::openAddressWindow()
 void MainWindow::onMainWindowCreated()
 {
     setAcceptDrops(true);
-    // 宋体 11 points, blue; the text sits centred, which is where the lowered baseline
-    // of the original box puts it.
-    QFont boxFont(QStringLiteral("宋体"));
-    boxFont.setPointSize(11);
-    搜索框->setFont(boxFont);
+    m_searchControls->setSearchBoxFont();
     setWindowTitle(titlePrefix());
     webPlayAddress = blankBrowserAddress();
     loadSourceHosts();
     showSearchPage();
-    搜索框->setFocus();
+    m_searchControls->focusSearchBox();
 }
 
 void MainWindow::loadSourceHosts()
@@ -156,24 +152,11 @@ void MainWindow::runFirstActivation()
     app::SearchPageGeometry current;
     current.window = size();
     current.tab = 高级选择夹1->geometry();
-    current.list = 超级列表框1->geometry();
-    current.welcome = 欢迎标签->geometry();
-    current.searchBox = 搜索框->geometry();
-    current.searchButton = 搜索按钮->geometry();
-    current.logo = 欢迎LOGO图片框->geometry();
-    current.infoLabel = 信息标签->geometry();
-    current.siteLabel = 官网透明标签->geometry();
+    m_searchControls->readGeometry(current);
     current.playLabel = 播放标签->geometry();
     const app::FirstActivationLayout layout = app::firstActivationLayout(current);
     高级选择夹1->setGeometry(layout.tab);
-    超级列表框1->setGeometry(layout.list);
-    欢迎标签->setGeometry(layout.welcome);
-    搜索框->setGeometry(layout.searchBox);
-    搜索按钮->setGeometry(layout.searchButton);
-    欢迎LOGO图片框->setGeometry(layout.logo);
-    透明标签1->move(layout.transparentLabel);
-    信息标签->setGeometry(layout.infoLabel);
-    官网透明标签->setGeometry(layout.siteLabel);
+    m_searchControls->applyGeometry(layout);
     播放标签->setGeometry(layout.playLabel);
     播放遮挡标签->setGeometry(layout.playOverlay);
 

@@ -3,11 +3,12 @@
 // the five-page tab control 高级选择夹1, plus the windows and menus it owns.
 //
 // Controls carry the roster's Chinese names as member names and object names.
-// Behaviour of the search page (search, paging, result menu, hand-offs, updates)
-// is bound from outside through the public members and signals; this class does
-// the frame, the page switching and the start-up work.
+// The search page's controls are SearchPageControls, handed out by searchControls();
+// its behaviour (search, paging, result menu, hand-offs, updates) is bound from outside.
+// This class does the frame, the page switching and the start-up work.
 
 #include "app/cancellable_job.h"
+#include "app/search_page_controls.h"
 #include "config/settings.h"
 
 #include <QIcon>
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,18 +84,8 @@ public:
     QWidget *webPlayPageWidget;
 
     // ---- page 0 ----
-    QLabel *标题标签;
-    QLineEdit *搜索框;
-    QPushButton *搜索按钮;
-    FlatButton *上一页按钮;
-    FlatButton *下一页按钮;
-    QComboBox *组合框1;
-    QListWidget *超级列表框1;  // icon per item from resultIcon(kind)
-    QLabel *欢迎标签;
-    QLabel *欢迎LOGO图片框;
-    QLabel *透明标签1;
-    QLabel *信息标签;
-    QLabel *官网透明标签;
+    SearchPageControls &searchControls() { return *m_searchControls; }
+    const SearchPageControls &searchControls() const { return *m_searchControls; }
     QTimer *时钟1;  // fade-out on exit
     QTimer *时钟2;  // no action bound
 
@@ -245,6 +237,9 @@ private:
     void loadPlayChannels();
 
     btseeker::config::Settings m_settings;
+    // Built with the roster. Its pointers stay readable while ~QWidget deletes the
+    // controls, as the window's own members do.
+    std::optional<SearchPageControls> m_searchControls;
     std::function<int()> m_engineState;
     OpenAddressWindow *m_openAddressWindow = nullptr;
     std::vector<std::string> m_sourceHosts;

@@ -41,8 +41,9 @@ void MainWindow::bindFrame()
     connect(actionAboutSoftware, &QAction::triggered, this, [this] { showAboutWindow(false); });
     connect(actionAboutPlayer, &QAction::triggered, this, [this] { showAboutWindow(true); });
 
-    for (QLabel *label : {logo图片框, 软件名图片框, 软件名标签, 标题标签, 欢迎标签, 欢迎LOGO图片框,
-                          信息标签, 官网透明标签})
+    const SearchPageControls &page = searchControls();
+    for (QLabel *label : {logo图片框, 软件名图片框, 软件名标签, page.标题标签, page.欢迎标签,
+                          page.欢迎LOGO图片框, page.信息标签, page.官网透明标签})
         label->installEventFilter(this);
     logo图片框->setMouseTracking(true);
     软件名图片框->setMouseTracking(true);
@@ -57,7 +58,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (mouse->button() == Qt::LeftButton
-            && (watched == 官网透明标签 || watched == 软件名图片框)) {
+            && (watched == searchControls().官网透明标签 || watched == 软件名图片框)) {
             openMakerSite();
             return true;
         }

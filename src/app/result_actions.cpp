@@ -17,7 +17,7 @@ using btseeker::app::fromGbkLines;
 ResultActions::ResultActions(MainWindow &window, SearchPage &page)
     : QObject(&window), m_window(window), m_page(page)
 {
-    QListWidget *list = m_window.超级列表框1;
+    QListWidget *list = m_window.searchControls().超级列表框1;
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
         popUpMenuFor(list->viewport()->mapToGlobal(pos));

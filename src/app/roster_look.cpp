@@ -1,5 +1,7 @@
 #include "app/roster_look.h"
 
+#include "app/flat_button.h"
+
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
@@ -106,6 +108,15 @@ QLabel *makePictureBox(QWidget *parent, const QString &name, const QRect &geomet
         box->setPixmap(pixmap);
     }
     return box;
+}
+
+FlatButton *makeFlatButton(QWidget *parent, const QString &name, const QRect &geometry,
+                           const QString &caption, const QFont &font)
+{
+    auto *button = new FlatButton(caption, parent);
+    place(button, name, geometry);
+    button->setFont(font);
+    return button;
 }
 
 }  // namespace btseeker::app

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+class FlatButton;
 class QLabel;
 class QWidget;
 
@@ -46,5 +47,8 @@ enum class PictureFit { Natural, Scaled };
 QLabel *makePictureBox(QWidget *parent, const QString &name, const QRect &geometry,
                        const QString &picture, const QColor &background,
                        PictureFit fit = PictureFit::Natural);
+// flat button: caption and font.
+FlatButton *makeFlatButton(QWidget *parent, const QString &name, const QRect &geometry,
+                           const QString &caption, const QFont &font);
 
 }  // namespace btseeker::app

@@ -18,6 +18,7 @@ namespace search = btseeker::search;
 SearchPage::SearchPage(MainWindow &window, search::FetchFunction fetch)
     : QObject(&window),
       m_window(window),
+      m_controls(window.searchControls()),
       m_frontEnd(window),
       m_driver({.sourceHosts = window.sourceHostsReady() ? window.sourceHosts()
                                                          : std::vector<std::string>{},
@@ -26,7 +27,7 @@ SearchPage::SearchPage(MainWindow &window, search::FetchFunction fetch)
                 .parallelSources = window.settings().parallelSources})
 {
     // Status texts and titles are shown as they are, never as markup.
-    m_window.标题标签->setTextFormat(Qt::PlainText);
+    m_controls.标题标签->setTextFormat(Qt::PlainText);
     connect(&m_frontEnd, &SearchPageFrontEnd::searchFinishedShown, this,
             &SearchPage::searchFinished);
     connect(&m_window, &MainWindow::sourceHostsLoaded, this, &SearchPage::useSourceHosts);
@@ -37,19 +38,19 @@ SearchPage::~SearchPage() = default;
 
 void SearchPage::bindControls()
 {
-    connect(m_window.搜索按钮, &QPushButton::clicked, this, &SearchPage::startSearch);
-    connect(m_window.搜索框, &QLineEdit::returnPressed, this, &SearchPage::startSearch);
-    connect(m_window.下一页按钮, &QPushButton::clicked, this, &SearchPage::nextPage);
-    connect(m_window.上一页按钮, &QPushButton::clicked, this, &SearchPage::previousPage);
+    connect(m_controls.搜索按钮, &QPushButton::clicked, this, &SearchPage::startSearch);
+    connect(m_controls.搜索框, &QLineEdit::returnPressed, this, &SearchPage::startSearch);
+    connect(m_controls.下一页按钮, &QPushButton::clicked, this, &SearchPage::nextPage);
+    connect(m_controls.上一页按钮, &QPushButton::clicked, this, &SearchPage::previousPage);
     // `activated` is the user's pick only; the driver's own changes do not emit it.
-    connect(m_window.组合框1, &QComboBox::activated, this, &SearchPage::jumpToPage);
+    connect(m_controls.组合框1, &QComboBox::activated, this, &SearchPage::jumpToPage);
     connect(m_window.actionPlayOnline, &QAction::triggered, this, &SearchPage::activateResult);
     QAction *merge = m_window.actionMergeSameTorrents;
     merge->setChecked(m_window.settings().mergeSameTorrents);
     setMergeSameTorrents(merge->isChecked());
     connect(merge, &QAction::toggled, this, &SearchPage::setMergeSameTorrents);
 
-    QListWidget *list = m_window.超级列表框1;
+    QListWidget *list = m_controls.超级列表框1;
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
@@ -66,7 +67,7 @@ void SearchPage::useSourceHosts()
 
 std::string SearchPage::searchBoxText() const
 {
-    return btseeker::app::toGbk(m_window.搜索框->text());
+    return btseeker::app::toGbk(m_controls.搜索框->text());
 }
 
 void SearchPage::startSearch()
@@ -86,7 +87,7 @@ void SearchPage::jumpToPage(int index) { m_driver.jumpToPage(index, searchBoxTex
 
 int SearchPage::selectedResult() const
 {
-    const QListWidget *list = m_window.超级列表框1;
+    const QListWidget *list = m_controls.超级列表框1;
     const int row = list->currentRow();
     if (row < 0 || !list->item(row)->isSelected())
         return -1;
@@ -120,7 +121,7 @@ bool SearchPage::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    QListWidget *list = m_window.超级列表框1;
+    QListWidget *list = m_controls.超级列表框1;
     if (watched == list->viewport() && type == QEvent::MouseButtonDblClick) {
         // Anywhere in the list, as long as an item is selected.
         activateResult();

@@ -12,6 +12,7 @@
 #include <string>
 
 class MainWindow;
+class SearchPageControls;
 
 class SearchPage : public QObject {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     std::string searchBoxText() const;
 
     MainWindow &m_window;
+    SearchPageControls &m_controls;
     // Declared before the driver: the driver is destroyed (its worker joined) first.
     SearchPageFrontEnd m_frontEnd;
     btseeker::search::SearchDriver m_driver;

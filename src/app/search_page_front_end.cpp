@@ -20,9 +20,10 @@
 using btseeker::app::fromGbk;
 namespace search = btseeker::search;
 
-SearchPageFrontEnd::SearchPageFrontEnd(MainWindow &window) : m_window(window)
+SearchPageFrontEnd::SearchPageFrontEnd(MainWindow &window)
+    : m_window(window), m_controls(window.searchControls())
 {
-    QListWidget *list = m_window.超级列表框1;
+    QListWidget *list = m_controls.超级列表框1;
     list->setItemDelegate(new SameTorrentMark(kSourceCountRole, list));
 }
 
@@ -32,7 +33,7 @@ void SearchPageFrontEnd::statusChanged(const std::string &caption, const std::st
         this,
         [this, caption = fromGbk(caption), label = fromGbk(titleLabel)] {
             m_window.setWindowTitle(caption);
-            m_window.标题标签->setText(label);
+            m_controls.标题标签->setText(label);
         },
         Qt::QueuedConnection);
 }
@@ -44,8 +45,8 @@ void SearchPageFrontEnd::resultsCleared()
         [this] {
             m_store.clearResults();
             m_groups.clear();
-            m_window.超级列表框1->clear();
-            m_window.标题标签->setToolTip({});
+            m_controls.超级列表框1->clear();
+            m_controls.标题标签->setToolTip({});
         },
         Qt::QueuedConnection);
 }
@@ -59,7 +60,7 @@ void SearchPageFrontEnd::resultAdded(const search::SearchResult &result, int ind
 
 void SearchPageFrontEnd::addResult(const search::SearchResult &result)
 {
-    QListWidget *list = m_window.超级列表框1;
+    QListWidget *list = m_controls.超级列表框1;
     // A list item's text is never interpreted as markup.
     auto *item = new QListWidgetItem(MainWindow::resultIcon(result.iconKind),
                                      fromGbk(result.title));
@@ -86,7 +87,7 @@ std::string SearchPageFrontEnd::shownDetails(int index) const
 void SearchPageFrontEnd::setMergeSameTorrents(bool merge)
 {
     m_merge = merge;
-    QListWidget *list = m_window.超级列表框1;
+    QListWidget *list = m_controls.超级列表框1;
     for (int row = 0; row < list->count() && row < m_groups.rowCount(); ++row)
         list->item(row)->setHidden(merge && m_groups.firstOf(row) != row);
 }
@@ -115,8 +116,8 @@ void SearchPageFrontEnd::welcomeVisibleChanged(bool visible)
     QMetaObject::invokeMethod(
         this,
         [this, visible] {
-            m_window.欢迎标签->setVisible(visible);
-            m_window.欢迎LOGO图片框->setVisible(visible);
+            m_controls.欢迎标签->setVisible(visible);
+            m_controls.欢迎LOGO图片框->setVisible(visible);
         },
         Qt::QueuedConnection);
 }
@@ -134,7 +135,7 @@ void SearchPageFrontEnd::searchFinished(const search::SearchState &state)
     QMetaObject::invokeMethod(
         this,
         [this, tip] {
-            m_window.标题标签->setToolTip(tip);
+            m_controls.标题标签->setToolTip(tip);
             emit searchFinishedShown();
         },
         Qt::QueuedConnection);
@@ -142,28 +143,28 @@ void SearchPageFrontEnd::searchFinished(const search::SearchState &state)
 
 void SearchPageFrontEnd::applyLayout(const search::SearchLayout &layout)
 {
-    QLineEdit *box = m_window.搜索框;
+    QLineEdit *box = m_controls.搜索框;
     if (const auto place = btseeker::app::searchBoxForOutcome(layout.outcome, box->height())) {
         box->setGeometry(*place);
-        m_window.搜索按钮->move(btseeker::app::searchButtonAgainst(*place));
+        m_controls.搜索按钮->move(btseeker::app::searchButtonAgainst(*place));
     }
 
-    m_window.上一页按钮->setVisible(layout.previousVisible);
-    m_window.下一页按钮->setText(fromGbk(layout.nextCaption));
-    m_window.下一页按钮->setVisible(layout.nextVisible);
+    m_controls.上一页按钮->setVisible(layout.previousVisible);
+    m_controls.下一页按钮->setText(fromGbk(layout.nextCaption));
+    m_controls.下一页按钮->setVisible(layout.nextVisible);
 
     applySelectorItems(layout.selectorItems);
     // Programmatic changes never count as a pick: only `activated` is bound.
-    const QSignalBlocker blocker(m_window.组合框1);
-    m_window.组合框1->setCurrentIndex(layout.selectorIndex);
-    m_window.组合框1->setVisible(layout.selectorVisible);
+    const QSignalBlocker blocker(m_controls.组合框1);
+    m_controls.组合框1->setCurrentIndex(layout.selectorIndex);
+    m_controls.组合框1->setVisible(layout.selectorVisible);
 }
 
 void SearchPageFrontEnd::applySelectorItems(const std::vector<std::string> &items)
 {
     if (items == m_selectorItems)
         return;
-    QComboBox *selector = m_window.组合框1;
+    QComboBox *selector = m_controls.组合框1;
     const QSignalBlocker blocker(selector);
     // Paging past the last page only appends; anything else rebuilds the list.
     const bool extends = items.size() > m_selectorItems.size() &&

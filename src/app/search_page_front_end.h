@@ -15,6 +15,7 @@
 #include <vector>
 
 class MainWindow;
+class SearchPageControls;
 
 class SearchPageFrontEnd final : public QObject, public btseeker::search::SearchFrontEnd {
     Q_OBJECT
@@ -51,6 +52,7 @@ private:
     void applySelectorItems(const std::vector<std::string> &items);
 
     MainWindow &m_window;
+    SearchPageControls &m_controls;
     btseeker::search::ResultStore m_store;
     btseeker::search::SameTorrentGroups m_groups;
     bool m_merge = false;

@@ -68,7 +68,7 @@ void WebPages::onPageChanged(int page)
     default:
         hideWebControls();
         if (page == MainWindow::SearchPage)
-            m_window.搜索框->setFocus();
+            m_window.searchControls().focusSearchBox();
         break;
     }
 }

@@ -161,16 +161,16 @@ void MainWindowTest::rosterTexts()
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(w.size(), QSize(1010, 642));
     QCOMPARE(w.windowTitle(), QStringLiteral("岚星全能搜v2.6"));
-    QCOMPARE(w.搜索按钮->text(), QStringLiteral("岚星搜索"));
+    QCOMPARE(w.searchControls().搜索按钮->text(), QStringLiteral("岚星搜索"));
     QCOMPARE(w.最小化按钮->toolTip(), QStringLiteral("最小化"));
     QCOMPARE(w.关闭按钮1->toolTip(), QStringLiteral("结束播放"));
     QCOMPARE(w.高级选择夹1->count(), 5);
     QCOMPARE(w.高级选择夹1->tabText(4), QStringLiteral("在线播放"));
     QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
-    QCOMPARE(w.标题标签->font().family(), QStringLiteral("宋体"));
-    QCOMPARE(w.标题标签->font().pixelSize(), 14);
-    QCOMPARE(w.信息标签->font().family(), QStringLiteral("微软雅黑"));
-    QVERIFY(w.信息标签->font().bold());
+    QCOMPARE(w.searchControls().标题标签->font().family(), QStringLiteral("宋体"));
+    QCOMPARE(w.searchControls().标题标签->font().pixelSize(), 14);
+    QCOMPARE(w.searchControls().信息标签->font().family(), QStringLiteral("微软雅黑"));
+    QVERIFY(w.searchControls().信息标签->font().bold());
     QCOMPARE(w.时钟1->interval(), 0);
     QVERIFY(!w.时钟2->isActive());
     QCOMPARE(w.播放控件窗口->时钟1->interval(), 10);
@@ -179,7 +179,8 @@ void MainWindowTest::rosterTexts()
     QVERIFY(!w.webPlayActive());
 
     // Labels that show outside text never read it as rich text.
-    for (QLabel *label : {w.标题标签, w.信息标签, w.欢迎标签, w.播放标签, w.打开媒体窗口->标签1})
+    const SearchPageControls &page = w.searchControls();
+    for (QLabel *label : {page.标题标签, page.信息标签, page.欢迎标签, w.播放标签, w.打开媒体窗口->标签1})
         QCOMPARE(label->textFormat(), Qt::PlainText);
 
     for (QWidget *owned : std::initializer_list<QWidget *>{
@@ -200,11 +201,11 @@ void MainWindowTest::firstActivationLaysOutAndPlaces()
     w.show();
     QVERIFY(finished.wait(5000));
     QCOMPARE(w.高级选择夹1->geometry(), QRect(-1, 46, 1012, 596));
-    QCOMPARE(w.超级列表框1->geometry(), QRect(1, 51, 1010, 515));
-    QCOMPARE(w.搜索框->geometry(), QRect(284, 294, 363, 34));
-    QCOMPARE(w.搜索按钮->geometry(), QRect(646, 295, 80, 32));
-    QCOMPARE(w.欢迎LOGO图片框->pos(), QPoint(339, 194));
-    QCOMPARE(w.信息标签->geometry(), QRect(1, 565, 1008, 31));
+    QCOMPARE(w.searchControls().超级列表框1->geometry(), QRect(1, 51, 1010, 515));
+    QCOMPARE(w.searchControls().搜索框->geometry(), QRect(284, 294, 363, 34));
+    QCOMPARE(w.searchControls().搜索按钮->geometry(), QRect(646, 295, 80, 32));
+    QCOMPARE(w.searchControls().欢迎LOGO图片框->pos(), QPoint(339, 194));
+    QCOMPARE(w.searchControls().信息标签->geometry(), QRect(1, 565, 1008, 31));
     QCOMPARE(w.播放遮挡标签->geometry(), QRect(0, 1, 1012, 594));
     QCOMPARE(w.播放列表窗口->geometry(), QRect(862, 96, 248, 552));
     QCOMPARE(w.播放控件窗口->geometry(), QRect(100, 650, 1010, 42));
@@ -368,7 +369,8 @@ void MainWindowTest::rightClicksAndTheMakersSite()
     MainWindow &w = *m_window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (QWidget *target : std::initializer_list<QWidget *>{w.标题标签, w.信息标签, &w}) {
+    const SearchPageControls &page = w.searchControls();
+    for (QWidget *target : std::initializer_list<QWidget *>{page.标题标签, page.信息标签, &w}) {
         QTest::mousePress(target, Qt::RightButton, {}, QPoint(5, 5));
         QTRY_VERIFY(w.mainMenu->isVisible());
         w.mainMenu->hide();
@@ -378,7 +380,7 @@ void MainWindowTest::rightClicksAndTheMakersSite()
     QCOMPARE(w.mainMenu->pos(), QPoint(w.x() + 8, w.y() + 46));
     w.mainMenu->hide();
 
-    QTest::mousePress(w.官网透明标签, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(w.searchControls().官网透明标签, Qt::LeftButton, {}, QPoint(5, 5));
     w.actionVisitMakerSite->trigger();
     QCOMPARE(urls.opened, (QList<QUrl>{QUrl("https://maker.example/"),
                                        QUrl("https://maker.example/")}));

@@ -103,11 +103,11 @@ void HostileResultsTest::shownLiterallyAndHandedOverIntact()
     new ResultActions(*window, *search);
     new HandOffActions(*window, *search, searchtest::stubTools(stubs));
     QSignalSpy finished(search, &SearchPage::searchFinished);
-    window->搜索框->setText(QStringLiteral("x"));
+    window->searchControls().搜索框->setText(QStringLiteral("x"));
     search->startSearch();
     QVERIFY(finished.wait(30000));
 
-    QListWidget *list = window->超级列表框1;
+    QListWidget *list = window->searchControls().超级列表框1;
     QCOMPARE(list->count(), 1);
     const QString title = QString::fromUtf8(kMarkupTitle);
     QCOMPARE(list->item(0)->text(), title);

@@ -64,9 +64,9 @@ btseeker::config::Settings shortLimitSettings()
 // Types the keyword and presses Enter without waiting for anything.
 void pressEnterWith(MainWindow &window, const QString &keyword)
 {
-    window.搜索框->setText(keyword);
-    window.搜索框->setFocus();
-    QTest::keyClick(window.搜索框, Qt::Key_Return);
+    window.searchControls().搜索框->setText(keyword);
+    window.searchControls().搜索框->setFocus();
+    QTest::keyClick(window.searchControls().搜索框, Qt::Key_Return);
 }
 
 }  // namespace
@@ -122,8 +122,9 @@ void WindowResponsiveTest::eventLoopRunsWhileSitesHang()
     const auto state = bound.binding.searchPage->driver().state();
     QCOMPARE(state.failedSources, std::string("24"));
     QCOMPARE(state.emptySources, std::string("4"));
-    QCOMPARE(bound.window->超级列表框1->count(), 12);  // six hits each from sources 1 and 3
-    QCOMPARE(bound.window->标题标签->text(),
+    // Six hits each from sources 1 and 3.
+    QCOMPARE(bound.window->searchControls().超级列表框1->count(), 12);
+    QCOMPARE(bound.window->searchControls().标题标签->text(),
              QStringLiteral("搜索完成，共1页，30个结果 - 第1页 4"));
     QVERIFY(boxes.boxes.empty());
 }
@@ -145,7 +146,7 @@ void WindowResponsiveTest::rapidEnterPressesShowOnlyTheNewestSearch()
     QTest::qWait(100);  // the queued list updates
 
     const auto stored = bound.binding.searchPage->frontEnd().results().snapshot();
-    QListWidget *list = bound.window->超级列表框1;
+    QListWidget *list = bound.window->searchControls().超级列表框1;
     QVERIFY(!stored.empty());
     QCOMPARE(list->count(), int(stored.size()));
     for (int i = 0; i < list->count(); ++i) {
@@ -184,7 +185,7 @@ void WindowResponsiveTest::silentMakerDoesNotHoldTheStartUp()
     QSignalSpy finished(binding.searchPage, &SearchPage::searchFinished);
     pressEnterWith(*window, QStringLiteral("2016"));
     QVERIFY(finished.wait(int(kHeldFetchMs + kSlackMs)));
-    QCOMPARE(window->标题标签->text(), QStringLiteral("连接服务器失败"));
+    QCOMPARE(window->searchControls().标题标签->text(), QStringLiteral("连接服务器失败"));
     QCOMPARE(boxes.boxes.size(), size_t(1));
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("网络错误"));
     QVERIFY2(ticks.longestGap() <= kLongestGapMs, qPrintable(QString::number(ticks.longestGap())));

@@ -59,7 +59,7 @@ void OnlinePlayTest::doubleClickOnAWorldResultListsItsFilesAndPlaysTheFirst()
     MainWindow &window = bound.window();
     QVERIFY(bound.player.playerPage->engineCreated());
     QVERIFY(searchtest::searchWithEnter(*bound.search, QStringLiteral("Nirvana")));
-    QListWidget *results = window.超级列表框1;
+    QListWidget *results = window.searchControls().超级列表框1;
     QVERIFY(results->count() > 0);
     results->setCurrentRow(0);
     QVERIFY(results->item(0)->text().contains(QStringLiteral("琅琊榜")));

@@ -101,7 +101,7 @@ bool waitForSearch(BoundWindow &bound, const std::function<void()> &action)
 
 bool searchWithEnter(BoundWindow &bound, const QString &keyword)
 {
-    QLineEdit *box = bound.window->搜索框;
+    QLineEdit *box = bound.window->searchControls().搜索框;
     return waitForSearch(bound, [box, &keyword] {
         box->clear();
         box->setFocus();
@@ -130,7 +130,7 @@ CannedSearch cannedSearch(const std::string &page)
             return url.find("/cili/") != std::string::npos ? page : std::string();
         });
     QSignalSpy finished(canned.page, &SearchPage::searchFinished);
-    canned.window->搜索框->setText(QStringLiteral("x"));
+    canned.window->searchControls().搜索框->setText(QStringLiteral("x"));
     canned.page->startSearch();
     if (!finished.wait(kSearchTimeoutMs))
         qWarning("the canned search did not end");

@@ -112,8 +112,8 @@ void HandOffUpdateTest::handOffs()
         searchtest::cannedSearch(searchtest::sourceAPage("one.mkv", kLink, "<li>one.mkv</li>"));
     MainWindow *window = canned.window.get();
     new HandOffActions(*window, *canned.page, commands);
-    QCOMPARE(window->超级列表框1->count(), 1);
-    window->超级列表框1->setCurrentRow(0);
+    QCOMPARE(window->searchControls().超级列表框1->count(), 1);
+    window->searchControls().超级列表框1->setCurrentRow(0);
 
     for (int answer : answers)
         boxes.answers.push_back(QMessageBox::StandardButton(answer));

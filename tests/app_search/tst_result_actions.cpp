@@ -72,7 +72,7 @@ void ResultActionsTest::rightClickMenuFollowsSelection()
     BoxRecorder boxes;
     BoundWindow bound;
     MainWindow &w = *bound.window;
-    QListWidget *list = w.超级列表框1;
+    QListWidget *list = w.searchControls().超级列表框1;
     QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Earth")));
     QVERIFY(list->count() >= 2);
 
@@ -107,10 +107,10 @@ void ResultActionsTest::copyPutsTheLinkOnTheClipboard()
     BoundWindow bound;
     MainWindow &w = *bound.window;
     QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Earth")));
-    QVERIFY(w.超级列表框1->count() >= 2);
+    QVERIFY(w.searchControls().超级列表框1->count() >= 2);
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
-    w.超级列表框1->setCurrentRow(1);
+    w.searchControls().超级列表框1->setCurrentRow(1);
     w.actionCopyLink->trigger();
 
     const QString link = fromGbk(bound.binding.searchPage->resultAt(1)->link);
@@ -134,10 +134,10 @@ void ResultActionsTest::detailsBoxShowsPlainTextInFull()
     MainWindow *window = canned.window.get();
     SearchPage *page = canned.page;
     new ResultActions(*window, *page);
-    QCOMPARE(window->超级列表框1->count(), 1);
-    QCOMPARE(window->超级列表框1->item(0)->text(), QStringLiteral("<b>粗体</b> 第一集.mkv"));
+    QCOMPARE(window->searchControls().超级列表框1->count(), 1);
+    QCOMPARE(window->searchControls().超级列表框1->item(0)->text(), QStringLiteral("<b>粗体</b> 第一集.mkv"));
 
-    window->超级列表框1->setCurrentRow(0);
+    window->searchControls().超级列表框1->setCurrentRow(0);
     SeenBox seen;
     closeNextBox(seen);
     window->actionShowDetails->trigger();

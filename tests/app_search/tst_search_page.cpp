@@ -73,7 +73,7 @@ void SearchPageTest::enterInSearchBoxFillsListAndStatus()
     BoxRecorder boxes;
     BoundWindow bound;
     MainWindow &w = *bound.window;
-    QVERIFY(w.欢迎标签->isVisible());
+    QVERIFY(w.searchControls().欢迎标签->isVisible());
 
     QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("地球")));
 
@@ -81,11 +81,11 @@ void SearchPageTest::enterInSearchBoxFillsListAndStatus()
     QCOMPARE(state.currentPage, std::string("1"));
     QVERIFY(boxes.boxes.empty());
     // The three Earth titles of the catalogue, each found by several sources.
-    QVERIFY(w.超级列表框1->count() >= 3);
-    const QStringList titles = listTitles(w.超级列表框1);
+    QVERIFY(w.searchControls().超级列表框1->count() >= 3);
+    const QStringList titles = listTitles(w.searchControls().超级列表框1);
     QVERIFY2(titles.filter(QStringLiteral("流浪地球")).size() >= 2, qPrintable(titles.join('|')));
-    for (int i = 0; i < w.超级列表框1->count(); ++i) {
-        QVERIFY(!w.超级列表框1->item(i)->icon().pixmap(80, 80).isNull());
+    for (int i = 0; i < w.searchControls().超级列表框1->count(); ++i) {
+        QVERIFY(!w.searchControls().超级列表框1->item(i)->icon().pixmap(80, 80).isNull());
         QCOMPARE(bound.binding.searchPage->resultAt(i)->title,
                  btseeker::charset::utf8ToGbk(titles[i].toStdString()));
     }
@@ -95,22 +95,24 @@ void SearchPageTest::enterInSearchBoxFillsListAndStatus()
     QCOMPARE(bound.binding.searchPage->resultAt(mkv)->iconKind, 3);
 
     const QString status = finishedStatus(state);
-    QCOMPARE(w.标题标签->text(), status);
+    QCOMPARE(w.searchControls().标题标签->text(), status);
     QCOMPARE(w.windowTitle(), w.titlePrefix() + QStringLiteral(" --- ") + status);
 
-    QVERIFY(!w.欢迎标签->isVisible());
-    QVERIFY(!w.欢迎LOGO图片框->isVisible());
-    QVERIFY(w.下一页按钮->isVisible());
-    QVERIFY(!w.上一页按钮->isVisible());
-    QVERIFY(w.组合框1->isVisible());
-    QCOMPARE(w.组合框1->count(), state.pageCount);
-    QCOMPARE(w.组合框1->currentIndex(), 0);
-    QCOMPARE(w.组合框1->itemText(state.pageCount - 1), QString::number(state.pageCount));
+    QVERIFY(!w.searchControls().欢迎标签->isVisible());
+    QVERIFY(!w.searchControls().欢迎LOGO图片框->isVisible());
+    QVERIFY(w.searchControls().下一页按钮->isVisible());
+    QVERIFY(!w.searchControls().上一页按钮->isVisible());
+    QVERIFY(w.searchControls().组合框1->isVisible());
+    QCOMPARE(w.searchControls().组合框1->count(), state.pageCount);
+    QCOMPARE(w.searchControls().组合框1->currentIndex(), 0);
+    QCOMPARE(w.searchControls().组合框1->itemText(state.pageCount - 1),
+             QString::number(state.pageCount));
     // Few hits make a single page, whose next button offers the forced search.
     QCOMPARE(state.pageCount, 1);
-    QCOMPARE(w.下一页按钮->text(), QStringLiteral("强力搜"));
-    QCOMPARE(w.搜索框->geometry(), QRect(298, 10, 301, w.搜索框->height()));
-    QCOMPARE(w.搜索按钮->pos(), QPoint(298 + 301 - 1, 11));
+    QCOMPARE(w.searchControls().下一页按钮->text(), QStringLiteral("强力搜"));
+    const QLineEdit *box = w.searchControls().搜索框;
+    QCOMPARE(box->geometry(), QRect(298, 10, 301, box->height()));
+    QCOMPARE(w.searchControls().搜索按钮->pos(), QPoint(298 + 301 - 1, 11));
 }
 
 void SearchPageTest::pagingWithButtonsAndSelector()
@@ -122,36 +124,39 @@ void SearchPageTest::pagingWithButtonsAndSelector()
 
     // 60 episodes: more than one page on every source.
     QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Animal World")));
-    const QStringList firstPage = listTitles(w.超级列表框1);
+    const QStringList firstPage = listTitles(w.searchControls().超级列表框1);
     QVERIFY(!firstPage.isEmpty());
-    const int pageCount = w.组合框1->count();
+    const int pageCount = w.searchControls().组合框1->count();
     QVERIFY(pageCount > 3);
-    QCOMPARE(w.下一页按钮->text(), QStringLiteral("下一页"));
+    QCOMPARE(w.searchControls().下一页按钮->text(), QStringLiteral("下一页"));
 
-    QVERIFY(searchtest::waitForSearch(bound, [&] { QTest::mouseClick(w.下一页按钮, Qt::LeftButton); }));
+    QVERIFY(searchtest::waitForSearch(
+        bound, [&] { QTest::mouseClick(w.searchControls().下一页按钮, Qt::LeftButton); }));
     QCOMPARE(page.driver().state().currentPage, std::string("2"));
-    QVERIFY(w.上一页按钮->isVisible());
-    QCOMPARE(w.组合框1->currentIndex(), 1);
-    QCOMPARE(w.组合框1->count(), pageCount);
-    QVERIFY(w.标题标签->text().contains(QStringLiteral("第2页")));
-    const QStringList secondPage = listTitles(w.超级列表框1);
+    QVERIFY(w.searchControls().上一页按钮->isVisible());
+    QCOMPARE(w.searchControls().组合框1->currentIndex(), 1);
+    QCOMPARE(w.searchControls().组合框1->count(), pageCount);
+    QVERIFY(w.searchControls().标题标签->text().contains(QStringLiteral("第2页")));
+    const QStringList secondPage = listTitles(w.searchControls().超级列表框1);
     QVERIFY(!secondPage.isEmpty());
     QVERIFY(secondPage != firstPage);
 
-    QVERIFY(searchtest::waitForSearch(bound, [&] { QTest::mouseClick(w.上一页按钮, Qt::LeftButton); }));
+    QVERIFY(searchtest::waitForSearch(
+        bound, [&] { QTest::mouseClick(w.searchControls().上一页按钮, Qt::LeftButton); }));
     QCOMPARE(page.driver().state().currentPage, std::string("1"));
-    QVERIFY(!w.上一页按钮->isVisible());
-    QCOMPARE(w.组合框1->currentIndex(), 0);
-    QCOMPARE(w.组合框1->count(), pageCount);
-    QCOMPARE(listTitles(w.超级列表框1), firstPage);
+    QVERIFY(!w.searchControls().上一页按钮->isVisible());
+    QCOMPARE(w.searchControls().组合框1->currentIndex(), 0);
+    QCOMPARE(w.searchControls().组合框1->count(), pageCount);
+    QCOMPARE(listTitles(w.searchControls().超级列表框1), firstPage);
 
     // A pick in the selector (the keyboard moves it one item down).
-    w.组合框1->setFocus();
-    QVERIFY(searchtest::waitForSearch(bound, [&] { QTest::keyClick(w.组合框1, Qt::Key_Down); }));
+    w.searchControls().组合框1->setFocus();
+    QVERIFY(searchtest::waitForSearch(
+        bound, [&] { QTest::keyClick(w.searchControls().组合框1, Qt::Key_Down); }));
     QCOMPARE(page.driver().state().currentPage, std::string("2"));
-    QCOMPARE(w.组合框1->currentIndex(), 1);
-    QVERIFY(w.上一页按钮->isVisible());
-    QCOMPARE(listTitles(w.超级列表框1), secondPage);
+    QCOMPARE(w.searchControls().组合框1->currentIndex(), 1);
+    QVERIFY(w.searchControls().上一页按钮->isVisible());
+    QCOMPARE(listTitles(w.searchControls().超级列表框1), secondPage);
     QVERIFY(boxes.boxes.empty());
 }
 
@@ -193,7 +198,7 @@ void SearchPageTest::failedOutcomesShowTheirBoxes()
     MainWindow &w = *bound.window;
     // A successful search first, so that the failure has something to take away.
     QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("地球")));
-    QVERIFY(w.超级列表框1->count() > 0);
+    QVERIFY(w.searchControls().超级列表框1->count() > 0);
 
     for (int source = 1; source <= 4; ++source)
         QVERIFY(searchtest::world().setFault(source, fault.toStdString()));
@@ -208,17 +213,17 @@ void SearchPageTest::failedOutcomesShowTheirBoxes()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.owner, static_cast<QWidget *>(&w));
 
-    QCOMPARE(w.标题标签->text(), status);
+    QCOMPARE(w.searchControls().标题标签->text(), status);
     QCOMPARE(w.windowTitle(), w.titlePrefix() + QStringLiteral(" --- ") + status);
     QCOMPARE(bound.binding.searchPage->driver().state().currentPage, std::string("0"));
-    QCOMPARE(w.超级列表框1->count(), 0);
-    QVERIFY(w.欢迎标签->isVisible());
-    QVERIFY(w.欢迎LOGO图片框->isVisible());
-    QVERIFY(!w.下一页按钮->isVisible());
-    QVERIFY(!w.上一页按钮->isVisible());
-    QVERIFY(!w.组合框1->isVisible());
-    QCOMPARE(w.搜索框->width(), 363);
-    QCOMPARE(w.搜索按钮->x(), w.搜索框->x() + 363 - 1);
+    QCOMPARE(w.searchControls().超级列表框1->count(), 0);
+    QVERIFY(w.searchControls().欢迎标签->isVisible());
+    QVERIFY(w.searchControls().欢迎LOGO图片框->isVisible());
+    QVERIFY(!w.searchControls().下一页按钮->isVisible());
+    QVERIFY(!w.searchControls().上一页按钮->isVisible());
+    QVERIFY(!w.searchControls().组合框1->isVisible());
+    QCOMPARE(w.searchControls().搜索框->width(), 363);
+    QCOMPARE(w.searchControls().搜索按钮->x(), w.searchControls().搜索框->x() + 363 - 1);
 }
 
 void SearchPageTest::scrapedMarkupIsShownLiterally()
@@ -228,10 +233,10 @@ void SearchPageTest::scrapedMarkupIsShownLiterally()
         "<b>粗体</b> &amp; <i>x</i>.mkv",
         "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567", "<li>x.mkv</li>"));
     MainWindow *window = canned.window.get();
-    QCOMPARE(window->超级列表框1->count(), 1);
+    QCOMPARE(window->searchControls().超级列表框1->count(), 1);
     const QString title = QStringLiteral("<b>粗体</b> &amp; <i>x</i>.mkv");
-    QCOMPARE(window->超级列表框1->item(0)->text(), title);
-    QCOMPARE(window->标题标签->textFormat(), Qt::PlainText);
+    QCOMPARE(window->searchControls().超级列表框1->item(0)->text(), title);
+    QCOMPARE(window->searchControls().标题标签->textFormat(), Qt::PlainText);
     QVERIFY(boxes.boxes.empty());
 }
 
@@ -239,7 +244,7 @@ void SearchPageTest::activationNeedsASelection()
 {
     BoxRecorder boxes;
     BoundWindow bound;
-    QListWidget *list = bound.window->超级列表框1;
+    QListWidget *list = bound.window->searchControls().超级列表框1;
     // Three rows (one hit, found by sources 2 to 4), leaving room below them.
     QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Bite of China")));
     QCOMPARE(list->count(), 3);

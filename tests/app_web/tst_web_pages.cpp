@@ -461,7 +461,7 @@ void WebPagesTest::pagesZeroAndOneHideEveryWebControl()
                  w.互联网浏览器1, w.影音互联网浏览器, w.播放互联网浏览器})
             QVERIFY2(control->isHidden(), qPrintable(control->objectName()));
         if (page == MainWindow::SearchPage)
-            QCOMPARE(w.focusWidget(), w.搜索框);
+            QCOMPARE(w.focusWidget(), w.searchControls().搜索框);
     }
     QVERIFY(w.webPlayActive());
     QVERIFY(waitForLoads(tvLoads, 1));
