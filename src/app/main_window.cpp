@@ -7,6 +7,7 @@
 #include "app/web_pages.h"
 #include "app/window_fade.h"
 #include "app/window_layout.h"
+#include "app/window_stacking.h"
 #include "search/host_list.h"
 #include "web/play_channels.h"
 
@@ -51,6 +52,7 @@ MainWindow::MainWindow(config::Settings settings, QWidget *parent)
     打开媒体窗口 = new OpenMediaWindow(this);
 
     bindFrame();
+    app::keepModalBoxesAbove(this);
     new WebPages(*this);
     onMainWindowCreated();
 }

@@ -9,6 +9,7 @@
 #include "app/message_boxes.h"
 #include "app/window_fade.h"
 #include "app/window_layout.h"
+#include "app/window_stacking.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -165,15 +166,12 @@ AboutWindow *MainWindow::showAboutWindow(bool fromPlayer)
 {
     AboutWindow *about = nullptr;
     if (fromPlayer) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        show();
+        app::setStaysOnTop(this, false);
         about = new AboutWindow(this);
         about->setWindowModality(Qt::WindowModal);
         connect(about, &QDialog::finished, this, [this] {
-            if (width() > 813) {
-                setWindowFlag(Qt::WindowStaysOnTopHint, true);
-                show();
-            }
+            if (width() > 813)
+                app::setStaysOnTop(this, true);
         });
     } else {
         about = new AboutWindow(nullptr);

@@ -1,0 +1,145 @@
+// Always-on-top and the stacking of boxes and companion windows under a real window
+// manager (openbox on Xvfb), as another X client sees them.
+
+#include "app/companion_windows.h"
+#include "app/main_window.h"
+#include "app/message_boxes.h"
+#include "x_window_state.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+using namespace desktop_test;
+
+namespace {
+
+constexpr int kWmTimeoutMs = 10000;  // the window manager answers in its own time
+
+bool isAbove(const QWidget *window)
+{
+    return netWmState(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
+// Managed by the window manager and mapped.
+bool managed(const QWidget *window) { return stackingOrder().contains(xid(window)); }
+
+}  // namespace
+
+class WindowStackingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void aboutFromThePlayerKeepsTheNativeWindow();
+    void unownedBoxesComeUpAboveTheAlwaysOnTopWindow_data();
+    void unownedBoxesComeUpAboveTheAlwaysOnTopWindow();
+
+private:
+    // 关于播放器 and its close: the window is always on top afterwards.
+    void aboutFromThePlayerAndBack();
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void WindowStackingTest::init()
+{
+    btseeker::config::Settings settings;
+    settings.makerHost = "127.0.0.1:1";  // refused at once: no lists
+    m_window = std::make_unique<MainWindow>(settings);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(managed(m_window.get()), kWmTimeoutMs);
+    QTRY_VERIFY(m_window->firstActivationDone());
+}
+
+void WindowStackingTest::cleanup() { m_window.reset(); }
+
+void WindowStackingTest::aboutFromThePlayerAndBack()
+{
+    MainWindow &w = *m_window;
+    QPointer<AboutWindow> about = w.showAboutWindow(true);
+    QTRY_VERIFY_WITH_TIMEOUT(managed(about), kWmTimeoutMs);
+    QVERIFY(!isAbove(&w));
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(about, &w), kWmTimeoutMs);
+    about->close();
+    QTRY_VERIFY(about.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(isAbove(&w), kWmTimeoutMs);
+}
+
+void WindowStackingTest::aboutFromThePlayerKeepsTheNativeWindow()
+{
+    MainWindow &w = *m_window;
+    PlayListWindow *list = w.播放列表窗口;
+    list->show();
+    QTRY_VERIFY_WITH_TIMEOUT(managed(list), kWmTimeoutMs);
+    const quint32 before = xid(&w);
+    const QWindow *handle = w.windowHandle();
+    QCOMPARE(transientFor(list), before);
+
+    // Off while the about box shows, on again after it, twice over.
+    for (int round = 0; round < 2; ++round)
+        aboutFromThePlayerAndBack();
+    QCOMPARE(xid(&w), before);
+    QCOMPARE(w.windowHandle(), handle);
+    QVERIFY(w.isVisible());
+
+    // The play list still belongs to the main window: above it, and shown by one call.
+    QCOMPARE(transientFor(list), before);
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(list, &w), kWmTimeoutMs);
+    list->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!managed(list), kWmTimeoutMs);
+    list->show();
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(list, &w), kWmTimeoutMs);
+}
+
+void WindowStackingTest::unownedBoxesComeUpAboveTheAlwaysOnTopWindow_data()
+{
+    QTest::addColumn<bool>("messageBox");
+    QTest::newRow("about box") << false;
+    QTest::newRow("details box") << true;  // "查看文件详情" asks without an owner
+}
+
+void WindowStackingTest::unownedBoxesComeUpAboveTheAlwaysOnTopWindow()
+{
+    QFETCH(bool, messageBox);
+    MainWindow &w = *m_window;
+    aboutFromThePlayerAndBack();
+
+    // The box comes up above the window it blocks and holds the keyboard.
+    bool seen = false;
+    auto check = [&](QWidget *box) {
+        QTRY_VERIFY_WITH_TIMEOUT(managed(box), kWmTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(box, &w), kWmTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), xid(box), kWmTimeoutMs);
+        QVERIFY(isAbove(&w));
+        seen = true;
+    };
+    if (messageBox) {
+        // Runs inside the box's own loop; the box closes whatever the checks found.
+        QTimer::singleShot(0, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (box)
+                check(box);
+            if (box)
+                box->close();
+        });
+        MessageBoxes::ask({nullptr, QMessageBox::NoIcon, QStringLiteral("文件详情"),
+                           QStringLiteral("details"), QMessageBox::Ok});
+    } else {
+        QPointer<AboutWindow> about = w.showAboutWindow(false);
+        QVERIFY(!about->parentWidget());
+        check(about);
+        about->close();
+        QTRY_VERIFY(about.isNull());
+    }
+    QVERIFY(seen);
+}
+
+QTEST_MAIN(WindowStackingTest)
+#include "tst_window_stacking.moc"
