@@ -1,8 +1,11 @@
 #include "app/window_fade.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <memory>
@@ -21,6 +24,13 @@ int opacityLevel(int mode, int level)
 void setWindowOpacity(QWidget *window, int mode, int level)
 {
     window->setWindowOpacity(opacityLevel(mode, level) / 255.0);
+    // Qt's X11 connection sends its requests when the loop next waits, which a busy
+    // loop puts off for many ticks: every level goes out on its own.
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t *connection = x11->connection())
+            xcb_flush(connection);
 }
 
 std::vector<int> fadeInLevels(int stepDelay)

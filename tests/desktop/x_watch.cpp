@@ -1,0 +1,187 @@
+// btseeker-x-watch: what another X client sees of the application's windows.
+//
+//   btseeker-x-watch compositor-running
+//       exits 0 when a compositing manager holds _NET_WM_CM_S<screen>, 1 otherwise.
+//   btseeker-x-watch opacity TITLE_PREFIX
+//       follows every top-level window created from now on whose title begins with
+//       TITLE_PREFIX and prints one line per change of its _NET_WM_WINDOW_OPACITY:
+//           opacity REALTIME SERVER_MS LEVEL
+//       REALTIME is this client's wall clock when the change arrived (seconds since the
+//       epoch, as bash's EPOCHREALTIME), SERVER_MS the X server's time stamp of the
+//       change and LEVEL the opacity in 0..255 (255 when the property was removed, which
+//       is how a window is made opaque). "ready" comes first, once the watch is set up;
+//       "unmapped REALTIME" when the window goes; the program ends when the window is
+//       destroyed or the display closes.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+double realtimeSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Windows vanish between an event and the request about them: ignore those errors.
+int ignoreErrors(Display *, XErrorEvent *) { return 0; }
+
+int displayGone(Display *)
+{
+    std::printf("display-closed %.6f\n", realtimeSeconds());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+std::string windowTitle(Display *display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format,
+                           &count, &after, &data)
+            == Success
+        && data) {
+        title.assign(reinterpret_cast<char *>(data), count);
+    }
+    if (data)
+        XFree(data);
+    if (title.empty()) {
+        char *name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+    }
+    return title;
+}
+
+// 255 when the property is missing: the window is opaque.
+int opacityLevel(Display *display, Window window, Atom opacity)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    int level = 255;
+    if (XGetWindowProperty(display, window, opacity, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data)
+            == Success
+        && data && count == 1 && format == 32) {
+        const unsigned long value = *reinterpret_cast<unsigned long *>(data) & 0xFFFFFFFFUL;
+        level = int(std::lround(double(value) * 255.0 / 4294967295.0));
+    }
+    if (data)
+        XFree(data);
+    return level;
+}
+
+int compositorRunning(Display *display)
+{
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+    const Atom selection = XInternAtom(display, name.c_str(), False);
+    return XGetSelectionOwner(display, selection) != None ? 0 : 1;
+}
+
+int watchOpacity(Display *display, const std::string &prefix)
+{
+    XSetErrorHandler(ignoreErrors);
+    XSetIOErrorHandler(displayGone);
+    const Window root = DefaultRootWindow(display);
+    const Atom opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    enum class Match { Unknown, Yes, No };
+    std::map<Window, Match> windows;
+    auto matches = [&](Window window) {
+        Match &match = windows[window];
+        // A title may be set after the first opacity: ask again until it is known.
+        if (match == Match::Unknown || match == Match::No) {
+            const std::string title = windowTitle(display, window);
+            if (!title.empty())
+                match = title.rfind(prefix, 0) == 0 ? Match::Yes : Match::No;
+        }
+        return match == Match::Yes;
+    };
+
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case CreateNotify:
+            if (event.xcreatewindow.parent == root) {
+                XSelectInput(display, event.xcreatewindow.window,
+                             PropertyChangeMask | StructureNotifyMask);
+                windows[event.xcreatewindow.window] = Match::Unknown;
+            }
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom == opacity && matches(event.xproperty.window)) {
+                const int level = event.xproperty.state == PropertyDelete
+                                      ? 255
+                                      : opacityLevel(display, event.xproperty.window, opacity);
+                std::printf("opacity %.6f %lu %d\n", realtimeSeconds(),
+                            static_cast<unsigned long>(event.xproperty.time), level);
+                std::fflush(stdout);
+            }
+            break;
+        case UnmapNotify:
+            if (windows[event.xunmap.window] == Match::Yes) {
+                std::printf("unmapped %.6f\n", realtimeSeconds());
+                std::fflush(stdout);
+            }
+            break;
+        case DestroyNotify:
+            if (windows[event.xdestroywindow.window] == Match::Yes) {
+                std::printf("destroyed %.6f\n", realtimeSeconds());
+                std::fflush(stdout);
+                return 0;
+            }
+            windows.erase(event.xdestroywindow.window);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (!((command == "compositor-running" && argc == 2)
+          || (command == "opacity" && argc == 3))) {
+        std::fprintf(stderr, "usage: btseeker-x-watch compositor-running\n"
+                             "       btseeker-x-watch opacity TITLE_PREFIX\n");
+        return 64;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "btseeker-x-watch: cannot open the display\n");
+        return 2;
+    }
+    return command == "compositor-running" ? compositorRunning(display)
+                                           : watchOpacity(display, argv[2]);
+}
