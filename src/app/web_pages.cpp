@@ -160,7 +160,9 @@ void WebPages::showLoadedWebPlay()
 {
     BrowserView *browser = m_window.播放互联网浏览器;
     const QString address = browser->address();
-    if (BrowserView::isBlankAddress(address) || address.isEmpty())
+    // Until its first page has loaded the browser is a white page: the loading text
+    // under it stays in view instead.
+    if (BrowserView::isBlankAddress(address) || address.isEmpty() || !m_webPlayLoaded)
         return;
     if (m_webPlayChannel == 1)
         m_window.网络播放标签->show();
@@ -180,6 +182,8 @@ void WebPages::startWebPlay(const std::string &link)
     const std::vector<std::string> &channels = m_window.playChannels();
     if (channels.empty() || channels.front().empty())
         return;
+    m_webPlayLoaded = false;
+    m_window.播放互联网浏览器->hide();
     m_window.播放互联网浏览器->navigate(btseeker::app::fromGbk(channels.front() + hashOf(link)));
     m_webPlayChannel = 1;
     if (m_window.高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
@@ -190,6 +194,7 @@ void WebPages::startWebPlay(const std::string &link)
 
 void WebPages::closeWebPlay()
 {
+    m_webPlayLoaded = false;
     m_window.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
     m_window.播放互联网浏览器->hide();
     m_window.播放互联网浏览器->navigate(BrowserView::blankAddress());
@@ -202,6 +207,8 @@ void WebPages::dropInterceptedPopups(BrowserView *loaded)
         m_window.时钟3->start(1000);
         return;
     }
+    if (!BrowserView::isBlankAddress(loaded->address()))
+        m_webPlayLoaded = true;
     // The header lies over every page; it only belongs on the web-play page.
     if (m_window.高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
         showLoadedWebPlay();

@@ -42,11 +42,13 @@ private:
     void showVideoPage();
     void showWebPlayPage();
     void showLoadingBanner();
-    // The web-play header and browser, once the browser holds a web play.
+    // The web-play header and browser, once the browser holds a web play whose first
+    // load has finished.
     void showLoadedWebPlay();
     void dropInterceptedPopups(btseeker::web::BrowserView *loaded);
     void hideLoadingBanner();
 
     MainWindow &m_window;
     int m_webPlayChannel = 0;
+    bool m_webPlayLoaded = false;  // the current web play's first load has finished
 };
