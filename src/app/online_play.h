@@ -47,6 +47,8 @@ public:
 
     // True while a lookup or a resolution of this object is under way.
     bool running() const { return m_lookupRunning || m_resolutionRunning; }
+    // Waits until every worker, cancelled ones included, has returned; false on time-out.
+    bool waitForWorkers(int timeoutMs) { return m_workers.waitForDone(timeoutMs); }
 
 public slots:
     // startFileListLookup: the hash is pendingInfoHash when set, else the info hash of

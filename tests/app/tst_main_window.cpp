@@ -6,6 +6,7 @@
 #include "app/flat_button.h"
 #include "app/main_window.h"
 #include "app/message_boxes.h"
+#include "app/window_fade.h"
 
 #include <httplib.h>
 
@@ -271,7 +272,8 @@ void MainWindowTest::closeQuestionCancelled()
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.owner, &w);
     QVERIFY(!w.时钟1->isActive());
-    QTest::qWait(100);
+    // Nothing further: not within a few fade-out ticks either.
+    QTest::qWait(4 * btseeker::app::fadeOutIntervalMs);
     QVERIFY(w.isVisible());
     QCOMPARE(ended.count(), 0);
 }

@@ -82,7 +82,9 @@ void StartupRules::relaunchRefusesWhenAlreadyRelaunched()
 {
     const StubFolder stubs;
     QVERIFY(!relaunchSelf(stubs.writeRecorder("recorder"), {"qd", "x"}));
-    QTest::qWait(300);
+    // A relaunch allowed afterwards has run: one started before it would have too.
+    QVERIFY(relaunchSelf(stubs.writeRecorder("later"), {"x"}));
+    QTRY_VERIFY_WITH_TIMEOUT(stubs.recorded("later"), 10000);
     QVERIFY(!stubs.recorded("recorder"));
     QVERIFY(!relaunchSelf(stubs.file("missing"), {}));
 }

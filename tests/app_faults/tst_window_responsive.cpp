@@ -143,10 +143,9 @@ void WindowResponsiveTest::rapidEnterPressesShowOnlyTheNewestSearch()
     QVERIFY(searchtest::waitForSearch(
         bound, [&] { pressEnterWith(*bound.window, QStringLiteral("1080p")); }));
     QTRY_VERIFY_WITH_TIMEOUT(!bound.binding.searchPage->driver().busy(), 20000);
-    QTest::qWait(100);  // the queued list updates
-
     const auto stored = bound.binding.searchPage->frontEnd().results().snapshot();
     QListWidget *list = bound.window->searchControls().超级列表框1;
+    QTRY_COMPARE(list->count(), int(stored.size()));  // the queued list updates
     QVERIFY(!stored.empty());
     QCOMPARE(list->count(), int(stored.size()));
     for (int i = 0; i < list->count(); ++i) {

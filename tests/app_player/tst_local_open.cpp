@@ -213,7 +213,7 @@ void LocalOpenTest::theTypedAddressRule()
         QVERIFY(!dialog->isVisible());
         if (c.lookupHash.empty()) {
             QCOMPARE(QString::fromStdString(player().state().playAddress), typed);
-            QTest::qWait(50);
+            QVERIFY(!m_bound->player.onlinePlay->running());  // no lookup was started
             QCOMPARE(m_services->requestsContaining("/req_subBT/"), lookups);
         } else {
             QCOMPARE(player().state().lookupHash, c.lookupHash);

@@ -10,6 +10,7 @@
 #include "app/online_play.h"
 #include "app/player_page.h"
 #include "app/player_page_binding.h"
+#include "app/player_page_status.h"
 #include "playback/address_resolution.h"
 #include "player_test_support.h"
 #include "search_test_support.h"
@@ -101,6 +102,7 @@ void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage(
     emit bound.search->binding.searchPage->resultActivated(0, unknown);
     QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
+    QVERIFY(!bound.player.playerPage->panel().showsPicture());
 
     QVERIFY(finished.wait(kPlayTimeoutMs));
     QCOMPARE(finished.first().first().toBool(), false);
@@ -111,6 +113,7 @@ void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage(
     QCOMPARE(boxes.boxes[0].owner, &window);
     QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     QCOMPARE(caption(window), QString());
+    QVERIFY(bound.player.playerPage->panel().showsPicture());  // idleLogo again
     QVERIFY(!bound.player.playerPage->state().lookupBusy);
     QCOMPARE(playList(window)->topLevelItemCount(), 0);
     QCOMPARE(bound.player.playerPage->engine().GetState(), PlayerEngine::kNothingOpen);
@@ -123,6 +126,7 @@ void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
     MainWindow &window = bound.window();
     searchtest::BoxRecorder boxes;
     QSignalSpy resolved(bound.player.onlinePlay, &OnlinePlay::resolutionFinished);
+    QSignalSpy engineStates(bound.player.playerPage, &PlayerPage::engineStateChanged);
     bound.player.onlinePlay->startFileListLookup(
         "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
 
@@ -139,8 +143,9 @@ void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
     QVERIFY(player.state().lookupBusy);
     QVERIFY(player.state().playAddress.empty());
     QVERIFY(player.engine().GetConfig(btseeker::playback::kStreamCookieItem).empty());
-    QTest::qWait(300);
-    QCOMPARE(player.engine().GetState(), PlayerEngine::kNothingOpen);
+    QCOMPARE(engineStates.size(), 0);  // an Open would have reported 0 -> 1 at once
+    QVERIFY(!player.panel().showsPicture());
+    player.statusUpdater().step();  // the ticks keep the failure shown
     QCOMPARE(caption(window), kResolveFailure);
 }
 
@@ -161,8 +166,9 @@ void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()
     services.release("/req_subBT/");
     QTRY_COMPARE(caption(window), QStringLiteral("解析视频中，请稍等......"));
     QCOMPARE(playList(window)->topLevelItemCount(), 2);
-    QTest::qWait(100);
+    bound.player.playerPage->statusUpdater().step();  // a tick keeps the status
     QCOMPARE(caption(window), QStringLiteral("解析视频中，请稍等......"));
+    QVERIFY(!bound.player.playerPage->panel().showsPicture());
     QVERIFY(window.打开媒体窗口->isVisible());
 
     services.release("/app/20.php");  // an empty answer: no cookie
@@ -196,9 +202,10 @@ void OnlinePlayTest::nextAndDoubleClickPlayTheirRows()
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 3, 10000);
     QCOMPARE(bound.player.playerPage->state().currentEntryRow, 3);
-    // The next button after the last row does nothing.
+    // The next button after the last row does nothing: no resolution is started.
+    QTRY_VERIFY(!bound.player.onlinePlay->running());
     window.播放控件窗口->下一个按钮->click();
-    QTest::qWait(300);
+    QVERIFY(!bound.player.onlinePlay->running());
     QCOMPARE(resolved.size(), 3);
 
     // Same torrent, same request code: only the "&u=" value differs.
@@ -231,7 +238,8 @@ void OnlinePlayTest::aNewLookupDropsTheRowsOfTheOneItReplaces()
     bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:NEW");
     QVERIFY(listed.wait(10000));
     services.release("/OLD/");
-    QTest::qWait(300);
+    QVERIFY(bound.player.onlinePlay->waitForWorkers(10000));
+    QCoreApplication::processEvents();  // whatever the old worker posted
 
     QCOMPARE(listed.size(), 1);
     QTreeWidget *list = playList(window);

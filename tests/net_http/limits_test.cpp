@@ -63,7 +63,7 @@ TEST(HttpFetchLimits, CancelEndsTheFetchPromptly)
     net::FetchOptions options;
     options.cancel = &cancel;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        silent.takeRequest(std::chrono::seconds(10));  // the fetch is under way
         cancel = true;
     });
     const auto start = Clock::now();

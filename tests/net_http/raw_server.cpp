@@ -118,12 +118,14 @@ void RawServer::serve()
 void RawServer::handle(int client)
 {
     std::string data;
+    bool recorded = false;  // a silent server records a complete request as it arrives
     const auto giveUp = std::chrono::steady_clock::now() + kConnectionLimit;
     while (!m_stop && std::chrono::steady_clock::now() < giveUp) {
-        if (m_responder) {
-            if (const std::size_t length = completeLength(data)) {
-                const std::string request = data.substr(0, length);
-                record(request);
+        if (const std::size_t length = recorded ? 0 : completeLength(data)) {
+            const std::string request = data.substr(0, length);
+            record(request);
+            recorded = true;
+            if (m_responder) {
                 const std::string response = m_responder(request);
                 send(client, response.data(), response.size(), MSG_NOSIGNAL);
                 shutdown(client, SHUT_WR);
@@ -140,7 +142,9 @@ void RawServer::handle(int client)
         }
         data.append(buffer, static_cast<std::size_t>(got));
     }
-    record(std::move(data));
+    if (!recorded) {
+        record(std::move(data));
+    }
 }
 
 void RawServer::record(std::string request)

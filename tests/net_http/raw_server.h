@@ -2,7 +2,8 @@
 // A loopback TCP server that records the exact bytes of every request it
 // receives, one connection at a time. With a responder it answers each request
 // and closes; without one it never answers and keeps the connection open until
-// the client gives up.
+// the client gives up. A request is recorded as soon as it is complete (else with
+// whatever arrived when the client closed), so takeRequest also tells that it came.
 
 #include <atomic>
 #include <chrono>

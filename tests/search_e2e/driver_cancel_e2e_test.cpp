@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -29,7 +28,7 @@ TEST(DriverAgainstWorld, NewSearchInterruptsAHangingFetch)
     search::SearchDriver driver(std::move(options));
 
     driver.startSearch("1080p");
-    std::this_thread::sleep_for(300ms);  // source 1's answer is now 20 s away
+    ASSERT_TRUE(world->waitHeld());  // source 1's answer is now 20 s away
     ASSERT_TRUE(driver.busy());
     ASSERT_TRUE(world->setFault(1, "normal"));
 

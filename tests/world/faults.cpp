@@ -176,9 +176,17 @@ httplib::Server::Handler withFault(World& world, const std::string& target,
     };
 }
 
-// GET /_world/fault?source=TARGET&mode=MODE sets a fault; /_world/state shows all of them.
+// GET /_world/fault?source=TARGET&mode=MODE sets a fault; /_world/state shows all of them;
+// /_world/held?count=N answers "ok" once N requests are held by slow or silent faults
+// (503 after four seconds without).
 void registerFaults(httplib::Server& server, World& world)
 {
+    server.Get("/_world/held", [&world](const httplib::Request& req, httplib::Response& res) {
+        const std::string text = req.get_param_value("count");
+        const int count = text.empty() ? 1 : std::atoi(text.c_str());
+        if (!world.waitHeld(count, std::chrono::seconds(4))) return answerEmpty503(res);
+        res.set_content("ok\n", "text/plain");
+    });
     server.Get("/_world/fault", [&world](const httplib::Request& req, httplib::Response& res) {
         FaultMode mode;
         const std::string target = req.get_param_value("source");
@@ -194,6 +202,7 @@ void registerFaults(httplib::Server& server, World& world)
         for (const auto& [target, mode] : world.faults())
             state["faults"][target] = faultModeName(mode);
         state["hostCount"] = world.hostCount();
+        state["heldRequests"] = world.heldRequests();
         state["versionText"] = world.versionText();
         res.set_content(state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
                         "application/json");

@@ -122,9 +122,30 @@ int World::hostCount() const
     return m_hostCount;
 }
 
+namespace {
+
+// Counts a held request for as long as it is held, under the world's lock.
+class HeldRequest {
+public:
+    HeldRequest(int& held, std::condition_variable& changed) : m_held(held)
+    {
+        ++m_held;
+        changed.notify_all();
+    }
+    ~HeldRequest() { --m_held; }
+    HeldRequest(const HeldRequest&) = delete;
+    HeldRequest& operator=(const HeldRequest&) = delete;
+
+private:
+    int& m_held;
+};
+
+}  // namespace
+
 bool World::pause(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(m_mutex);
+    const HeldRequest held(m_held, m_changed);
     m_changed.wait_for(lock, duration, [&] { return m_stopping; });
     return !m_stopping;
 }
@@ -133,11 +154,25 @@ bool World::pauseWhile(const std::string& target, FaultMode mode,
                        std::chrono::milliseconds longest)
 {
     std::unique_lock lock(m_mutex);
+    const HeldRequest held(m_held, m_changed);
     m_changed.wait_for(lock, longest, [&] {
         const auto it = m_faults.find(target);
         return m_stopping || it == m_faults.end() || it->second != mode;
     });
     return !m_stopping;
+}
+
+int World::heldRequests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_held;
+}
+
+bool World::waitHeld(int count, std::chrono::milliseconds longest)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, longest, [&] { return m_stopping || m_held >= count; }) &&
+           !m_stopping;
 }
 
 bool World::stopping() const

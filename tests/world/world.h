@@ -77,6 +77,10 @@ public:
     bool pauseWhile(const std::string& target, FaultMode mode, std::chrono::milliseconds longest);
     bool stopping() const;
     void requestStop();
+    // How many requests pause or pauseWhile hold now, and a wait (at most `longest`) until
+    // at least `count` are held: a test's sign that its request has arrived.
+    int heldRequests() const;
+    bool waitHeld(int count, std::chrono::milliseconds longest);
 
 private:
     WorldOptions m_options;
@@ -87,6 +91,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stopping = false;
+    int m_held = 0;
     std::map<std::string, FaultMode> m_faults;
     std::string m_versionText;
     int m_hostCount = 4;

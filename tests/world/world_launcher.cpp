@@ -148,6 +148,12 @@ void WorldProcess::stop()
     m_pid = -1;
 }
 
+bool WorldProcess::waitHeld(int count)
+{
+    int status = 0;
+    return get("/_world/held?count=" + std::to_string(count), &status) && status == 200;
+}
+
 std::optional<std::string> WorldProcess::get(const std::string& path, int* status) const
 {
     httplib::Client client("127.0.0.1", m_port);

@@ -36,6 +36,9 @@ public:
     bool setFault(const std::string& target, const std::string& mode);  // "1".."4", "maker"
     bool setAnnouncedVersion(const std::string& version);
     bool setHostCount(int count);
+    // Waits (at most about four seconds) until `count` requests are held by slow or silent
+    // faults: the sign that a test's request has reached the world.
+    bool waitHeld(int count = 1);
 
     // GET of a path on the world (sent as given, not re-encoded) with a five-second time-out;
     // the body, or nothing when no answer came. `status` gets the HTTP status if given.

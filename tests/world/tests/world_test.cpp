@@ -468,7 +468,7 @@ TEST(WorldProcessTest, StartupFaultsAndPromptShutdown)
     client.set_read_timeout(std::chrono::seconds(60));
     auto held =
         std::async(std::launch::async, [&] { return client.Get("/soft/btseeker/yqdz.asp"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(world->waitHeld());
     const auto started = Clock::now();
     world.reset();
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(4));
