@@ -37,10 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const std::string_view data(reinterpret_cast<const char *>(bytes), size);
 
     TorrentFile file;
-    const bool loaded = file.load(data);
-    FUZZ_CHECK(file.rawData == data);
-    FUZZ_CHECK(file.topValues.size() <= file.topKeys.size());
-    checkConsumed(loaded, file.parsedLength, data);
+    const bool loaded = file.load(std::string(data));
+    FUZZ_CHECK(file.bytes() == data);
+    FUZZ_CHECK(file.valueCount() <= file.keyCount());
+    // The index holds one 32-bit offset per pair, and a pair takes four bytes at least.
+    FUZZ_CHECK(file.valueCount() * 4 <= data.size());
+    checkConsumed(loaded, file.parsedLength(), data);
     const std::string hash = file.infoHash();
     FUZZ_CHECK(hash.empty() || (hash.size() == 40 && isUpperHex(hash)));
 
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     int consumed = 0;
     const bool dictionary = parseDictionary(data, keys, values, consumed);
     checkConsumed(dictionary, consumed, data);
-    FUZZ_CHECK(dictionary == loaded && keys == file.topKeys && values == file.topValues);
+    FUZZ_CHECK(dictionary == loaded && keys == file.topKeys() && values == file.topValues());
 
     std::vector<std::string> items;
     consumed = 0;

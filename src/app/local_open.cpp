@@ -6,6 +6,7 @@
 #include "app/online_play.h"
 #include "app/player_page.h"
 #include "app/search_page_text.h"
+#include "app/worker.h"
 #include "playback/typed_address.h"
 #include "torrent/torrent_file.h"
 
@@ -16,35 +17,51 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace playback = btseeker::playback;
 using btseeker::app::toGbk;
 
 namespace {
 
-// A .torrent file is a few kilobytes to a few megabytes; anything far larger is no
-// torrent and is not read into memory.
-constexpr qint64 kMostTorrentBytes = 64LL * 1024 * 1024;
+// Qt's file dialog saves its history into the user's QtProject.conf when it closes,
+// and the app writes no file of its own outside its engine folder: Qt's user settings
+// go to a temporary folder of the process instead, removed when the process ends.
+void keepQtSettingsInATemporaryFolder()
+{
+    static QTemporaryDir folder;
+    static const bool redirected = [] {
+        const QString path = folder.isValid() ? folder.path() : QStringLiteral("/nonexistent");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+        return true;
+    }();
+    (void)redirected;
+}
 
 QString chooseFileWithDialog(QWidget *owner, const QString &title, const QString &filter)
 {
+    keepQtSettingsInATemporaryFolder();
     return QFileDialog::getOpenFileName(owner, title, {}, LocalOpen::qtFileFilter(filter));
 }
 
 QString chooseFolderWithDialog(QWidget *owner, const QString &title)
 {
+    keepQtSettingsInATemporaryFolder();
     return QFileDialog::getExistingDirectory(owner, title);
 }
 
-std::string readTorrentFile(const QString &path)
+// The info hash of the .torrent file at path; empty when it cannot be read or has
+// no info dictionary. Runs on a worker: the path may name a slow disk or a FIFO.
+std::string infoHashOfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostTorrentBytes)
-        return {};
-    const QByteArray bytes = file.read(kMostTorrentBytes);
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    btseeker::torrent::TorrentFile torrent;
+    std::string reason;
+    btseeker::torrent::loadTorrentFile(QFile::encodeName(path).toStdString(), torrent, reason);
+    return torrent.infoHash();
 }
 
 }  // namespace
@@ -225,11 +242,17 @@ void LocalOpen::openTorrentAction()
     }
     if (path.isEmpty())
         return;
-    btseeker::torrent::TorrentFile torrent;
-    torrent.load(readTorrentFile(path));
     // An unreadable file gives an empty hash: the lookup then reports its failure.
-    m_player.state().pendingInfoHash = torrent.infoHash();
-    m_online.startFileListLookup(std::nullopt);
+    // Only the newest request's answer counts.
+    const int request = ++m_torrentRequest;
+    btseeker::app::runOnWorker(
+        this, [path] { return infoHashOfFile(path); },
+        [this, request](std::string hash) {
+            if (request != m_torrentRequest)
+                return;
+            m_player.state().pendingInfoHash = std::move(hash);
+            m_online.startFileListLookup(std::nullopt);
+        });
 }
 
 void LocalOpen::openDroppedFile(const QString &path)

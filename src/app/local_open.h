@@ -64,5 +64,6 @@ private:
     FileChooser m_chooseFile;
     FolderChooser m_chooseFolder;
     QString m_pendingTorrentPath;
+    int m_torrentRequest = 0;  // the newest torrent reading; older answers are dropped
     bool m_addressWindowBound = false;
 };

@@ -16,6 +16,7 @@
 namespace playback = btseeker::playback;
 using btseeker::app::fromGbk;
 using btseeker::app::toGbk;
+using btseeker::app::displayLine;
 
 namespace {
 
@@ -95,7 +96,7 @@ void OnlinePlay::startFileListLookup(const std::optional<std::string> &selectedR
         auto outcome = std::make_shared<playback::FileListOutcome>(playback::runFileListLookup(
             hash, m_settings, fetch,
             [this, &fill](const playback::FileListRow &row) {
-                m_filler->push(fill, {fromGbk(row.text), {}, row.index});
+                m_filler->push(fill, {displayLine(row.text), {}, row.index});
             },
             cancel.get()));
         if (outcome->cancelled)

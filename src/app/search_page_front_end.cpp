@@ -18,6 +18,7 @@
 #include <algorithm>
 
 using btseeker::app::fromGbk;
+using btseeker::app::displayLine;
 namespace search = btseeker::search;
 
 SearchPageFrontEnd::SearchPageFrontEnd(MainWindow &window)
@@ -63,7 +64,7 @@ void SearchPageFrontEnd::addResult(const search::SearchResult &result)
     QListWidget *list = m_controls.超级列表框1;
     // A list item's text is never interpreted as markup.
     auto *item = new QListWidgetItem(MainWindow::resultIcon(result.iconKind),
-                                     fromGbk(result.title));
+                                     displayLine(result.title));
     const int row = m_store.addResult(result) - 1;
     const int first = m_groups.add(result);
     list->addItem(item);

@@ -4,72 +4,11 @@
 #include "cli/json_output.h"
 #include "torrent/torrent_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 namespace btseeker::cli {
 
 namespace {
-
-constexpr long long kMaxTorrentBytes = 256LL * 1024 * 1024;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// The whole file, or false with the reason.
-bool readTorrentBytes(const std::string &path, std::string &bytes, std::string &reason)
-{
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
-        return false;
-    }
-    if (status.st_size > kMaxTorrentBytes) {
-        reason = "larger than 256 MiB";
-        return false;
-    }
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            reason = std::strerror(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (static_cast<long long>(bytes.size()) > kMaxTorrentBytes) {
-            reason = "larger than 256 MiB";
-            return false;
-        }
-    }
-}
 
 int usageError(const std::string &message)
 {
@@ -88,14 +27,12 @@ int runInfohash(CommandContext &context)
         return usageError(args.empty() ? "no file given" : "one file only");
     const std::string &path = args.front();
 
-    std::string bytes;
+    torrent::TorrentFile file;
     std::string reason;
-    if (!readTorrentBytes(path, bytes, reason)) {
+    if (!torrent::loadTorrentFile(path, file, reason)) {
         std::cerr << "btseeker-cli infohash: cannot read " << path << ": " << reason << '\n';
         return kExitFailure;
     }
-    torrent::TorrentFile file;
-    file.load(bytes);
     const std::string hash = file.infoHash();
     if (hash.empty()) {
         std::cerr << "btseeker-cli infohash: " << path << ": no readable info dictionary\n";

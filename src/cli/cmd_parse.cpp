@@ -6,46 +6,15 @@
 #include "cli/result_text.h"
 #include "search/scrapers.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include "base/capped_file.h"
+
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
 namespace btseeker::cli {
 
 namespace {
-
-constexpr std::size_t kMaxPageBytes = 256ULL * 1024 * 1024;
-
-// The whole file (a pipe or device too), or false with the reason.
-bool readPage(const std::string &path, std::string &page, std::string &reason)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        reason = "is a directory";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        page.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (page.size() > kMaxPageBytes) {
-            reason = "larger than 256 MiB";
-            return false;
-        }
-    }
-    if (file.bad()) {
-        reason = "read error";
-        return false;
-    }
-    return true;
-}
 
 bool holds(const std::string &digits, char digit)
 {
@@ -104,12 +73,17 @@ int runParse(CommandContext &context)
     }
     const std::string &path = args[1];
 
-    std::string page;
-    std::string reason;
-    if (!readPage(path, page, reason)) {
-        std::cerr << "btseeker-cli parse: cannot read " << path << ": " << reason << '\n';
+    // A saved page is held to the limits of a fetched one: its size, and the wait
+    // for the next bytes when it is a pipe.
+    const config::Settings &settings = context.settings.settings;
+    const base::FileBytes file = base::readCappedFile(
+        path, static_cast<std::size_t>(std::max(0LL, settings.maxBodyBytes)),
+        {true, static_cast<int>(std::clamp(settings.requestTimeoutSeconds, 1L, 3600L)) * 1000});
+    if (!file.ok()) {
+        std::cerr << "btseeker-cli parse: cannot read " << path << ": " << file.failure << '\n';
         return kExitFailure;
     }
+    const std::string &page = file.bytes;
 
     ParseOutput out;
     out.source = sourceText[0] - '0';

@@ -1,8 +1,6 @@
 #include "config/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/capped_file.h"
 
 #include <algorithm>
 #include <array>
@@ -219,52 +217,32 @@ Settings defaults()
     return settings;
 }
 
-struct FileDescriptor {
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// The whole file into text. False on failure, with the problem in words; a
-// file that does not exist gives no problem unless reportMissing.
-bool readSmallFile(const std::string &path, std::string &text, std::string &problem,
-                   bool reportMissing)
+// Problems quote bytes of the file and are printed to a terminal: control bytes (C0,
+// DEL and the UTF-8 form of C1) are shown escaped, "\x1b", never sent as they are.
+std::string escapeNonPrintable(std::string_view text)
 {
-    const auto fail = [&](std::string message) {
-        problem = std::move(message);
-        return false;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&](unsigned char byte) {
+        out.append("\\x").push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 0xF]);
     };
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        if (errno == ENOENT && !reportMissing)
-            return fail({});
-        return fail("cannot open the file: " + std::string(std::strerror(errno)));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c1) {
+            escape(byte);
+            escape(static_cast<unsigned char>(text[++i]));
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else {
+            out.push_back(static_cast<char>(byte));
+        }
     }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return fail("not a regular file");
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail("cannot read the file: " + std::string(std::strerror(errno)));
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > kMaxFileBytes)
-            return fail("the file is larger than 1 MiB");
-    }
+    return out;
 }
 
 std::string environment(const char *name)
@@ -288,7 +266,7 @@ LoadedSettings parseSettings(const std::string &iniText)
     bool sectionReported = false;  // keys below a reported header are skipped silently
     std::set<std::pair<std::string, std::string>> seen;
     const auto report = [&](int line, std::string message) {
-        loaded.problems.push_back({line, std::move(message)});
+        loaded.problems.push_back({line, escapeNonPrintable(message)});
     };
 
     for (int lineNumber = 1; !rest.empty(); ++lineNumber) {
@@ -374,12 +352,14 @@ LoadedSettings loadSettings(const std::string &explicitPath)
     if (path.empty())
         return withoutFile({});
 
-    std::string text;
-    std::string problem;
-    if (!readSmallFile(path, text, problem, named))
-        return withoutFile(problem.empty() ? problem : problem + "; using the defaults");
+    const base::FileBytes file = base::readCappedFile(path, kMaxFileBytes);
+    if (!file.ok()) {
+        if (file.missing && !named)
+            return withoutFile({});
+        return withoutFile(file.failure + "; using the defaults");
+    }
 
-    LoadedSettings loaded = parseSettings(text);
+    LoadedSettings loaded = parseSettings(file.bytes);
     loaded.path = path;
     return loaded;
 }

@@ -4,12 +4,20 @@
 #include "net/text.h"
 #include "tools/child_process.h"
 
+#include <algorithm>
+
 namespace btseeker::tools {
 namespace {
 
+// The scheme, and no white space or control byte anywhere: the receiving program
+// would read such a link as several arguments or lines, or as something else.
 bool hasScheme(const std::string &text, std::string_view scheme)
 {
-    return text::toLower(text::left(text, static_cast<int>(scheme.size()))) == scheme;
+    const bool clean = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7F;
+    });
+    return clean && text::toLower(text::left(text, static_cast<int>(scheme.size()))) == scheme;
 }
 
 std::string trimWhiteSpace(const std::string &text)

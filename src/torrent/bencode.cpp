@@ -67,6 +67,8 @@ bool scanInteger(std::string_view data, std::string_view &digits, std::size_t &c
 struct Output {
     std::vector<std::string> *keys = nullptr;    // null: keys are only skipped
     std::vector<std::string> *values = nullptr;  // null: values are only skipped
+    DictionaryIndex *index = nullptr;            // null: no offsets recorded
+    std::size_t *pairs = nullptr;                // null: pairs are not counted
 };
 
 bool scanContainer(std::string_view data, bool isDictionary, int depth, Output output,
@@ -74,8 +76,9 @@ bool scanContainer(std::string_view data, bool isDictionary, int depth, Output o
 
 // One value of kind String, Integer, List or Dictionary, as its stored form.
 bool scanValue(std::string_view data, ElementKind kind, int depth, std::string_view &stored,
-               std::size_t &consumed)
+               std::size_t &consumed, bool &open)
 {
+    open = false;
     switch (kind) {
     case ElementKind::String: {
         std::string_view bytes;
@@ -97,6 +100,7 @@ bool scanValue(std::string_view data, ElementKind kind, int depth, std::string_v
         // Without its closing "e" (the data ran out) the element's inner bytes
         // reach to the end of the data.
         stored = data.substr(1, consumed - (closed ? 2 : 1));
+        open = !closed;
         return true;
     }
     default:
@@ -128,6 +132,8 @@ bool scanContainer(std::string_view data, bool isDictionary, int depth, Output o
                 return false;
             if (output.keys)
                 output.keys->emplace_back(cutAtZero(key));
+            if (output.index)
+                output.index->keyWithoutValue = true;
             advance(keyLength);
             kind = classifyNext(rest);
             if (kind == ElementKind::End) {
@@ -138,11 +144,19 @@ bool scanContainer(std::string_view data, bool isDictionary, int depth, Output o
         }
         std::string_view stored;
         std::size_t valueLength = 0;
-        if (!scanValue(rest, kind, depth, stored, valueLength))
+        bool open = false;
+        if (!scanValue(rest, kind, depth, stored, valueLength, open))
             return false;
         if (output.values)
             output.values->emplace_back(stored);
         advance(valueLength);
+        if (output.pairs)
+            ++*output.pairs;
+        if (output.index) {
+            output.index->valueEnds.push_back(static_cast<std::uint32_t>(consumed));
+            output.index->keyWithoutValue = false;
+            output.index->lastValueOpen = open;
+        }
     }
     return true;
 }
@@ -205,6 +219,24 @@ bool parseList(std::string_view data, std::vector<std::string> &items, int &cons
     std::size_t length = 0;
     bool closed = false;
     const bool ok = scanContainer(data, false, 1, {nullptr, &items}, length, closed);
+    consumed = static_cast<int>(length);
+    return ok;
+}
+
+bool indexDictionary(std::string_view data, DictionaryIndex &index, int &consumed)
+{
+    index = {};
+    consumed = 0;
+    if (classifyNext(data) != ElementKind::Dictionary || !fitsInt(data))
+        return false;
+    // A first walk counts the pairs so the offsets take exactly the room they need.
+    std::size_t pairs = 0;
+    std::size_t length = 0;
+    bool closed = false;
+    scanContainer(data, true, 1, {nullptr, nullptr, nullptr, &pairs}, length, closed);
+    index.valueEnds.reserve(pairs);
+    const bool ok = scanContainer(data, true, 1, {nullptr, nullptr, &index, nullptr}, length,
+                                  closed);
     consumed = static_cast<int>(length);
     return ok;
 }

@@ -13,6 +13,7 @@
 // bits, and nesting deeper than kMaxNesting all fail instead of reading past
 // the data or exhausting the stack.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,5 +51,16 @@ bool parseList(std::string_view data, std::vector<std::string> &items, int &cons
 // keep the pairs read before them.
 bool parseDictionary(std::string_view data, std::vector<std::string> &keys,
                      std::vector<std::string> &values, int &consumed);
+
+// The top-level pairs of the dictionary at the start of data as offsets: for each
+// pair, the offset just past its value (its key starts right after the previous
+// value, the first one at offset 1). Same reading and results as parseDictionary;
+// nothing is copied.
+struct DictionaryIndex {
+    std::vector<std::uint32_t> valueEnds;
+    bool keyWithoutValue = false;  // one more key follows the last value
+    bool lastValueOpen = false;    // the last value is a container the data cut short
+};
+bool indexDictionary(std::string_view data, DictionaryIndex &index, int &consumed);
 
 }  // namespace btseeker::torrent

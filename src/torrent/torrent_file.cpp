@@ -1,32 +1,120 @@
 #include "torrent/torrent_file.h"
 
+#include "base/capped_file.h"
 #include "torrent/bencode.h"
 #include "torrent/digest.h"
 
 namespace btseeker::torrent {
 
-bool TorrentFile::load(std::string_view fileBytes)
+namespace {
+
+std::string_view cutAtZero(std::string_view bytes)
 {
-    rawData.assign(fileBytes);
-    // A reused object must not keep the pairs of an earlier file when this one
-    // does not even start a dictionary.
-    topKeys.clear();
-    topValues.clear();
-    parsedLength = 0;
-    return parseDictionary(rawData, topKeys, topValues, parsedLength);
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+}  // namespace
+
+bool TorrentFile::load(std::string fileBytes)
+{
+    m_bytes = std::move(fileBytes);
+    DictionaryIndex index;
+    const bool ok = indexDictionary(m_bytes, index, m_parsedLength);
+    m_valueEnds = std::move(index.valueEnds);
+    m_keyWithoutValue = index.keyWithoutValue;
+    m_lastValueOpen = index.lastValueOpen;
+    if (!ok)
+        m_parsedLength = 0;
+    return ok;
+}
+
+std::size_t TorrentFile::keyStart(std::size_t index) const
+{
+    return index == 0 ? 1 : m_valueEnds[index - 1];
+}
+
+// The key's bytes (not yet cut at zero) and where its value starts. The reader
+// accepted this key already, so its length text is well formed.
+std::string_view TorrentFile::keyBytes(std::size_t index, std::size_t &valueStart) const
+{
+    const std::string_view element = std::string_view(m_bytes).substr(keyStart(index));
+    const std::size_t colon = element.find(':');
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < colon && element[i] >= '0' && element[i] <= '9'; ++i)
+        length = length * 10 + static_cast<std::size_t>(element[i] - '0');
+    valueStart = keyStart(index) + colon + 1 + length;
+    return element.substr(colon + 1, length);
+}
+
+std::string_view TorrentFile::key(std::size_t index) const
+{
+    if (index >= keyCount())
+        return {};
+    std::size_t valueStart = 0;
+    return cutAtZero(keyBytes(index, valueStart));
+}
+
+std::string_view TorrentFile::value(std::size_t index) const
+{
+    if (index >= valueCount())
+        return {};
+    std::size_t start = 0;
+    keyBytes(index, start);
+    const std::string_view element =
+        std::string_view(m_bytes).substr(start, m_valueEnds[index] - start);
+    switch (classifyNext(element)) {
+    case ElementKind::String: {
+        const std::size_t colon = element.find(':');
+        return cutAtZero(element.substr(colon + 1));
+    }
+    case ElementKind::Integer:
+        return element.substr(1, element.size() - 2);
+    default: {
+        const bool open = m_lastValueOpen && index + 1 == valueCount();
+        return element.substr(1, element.size() - (open ? 1 : 2));
+    }
+    }
+}
+
+std::vector<std::string> TorrentFile::topKeys() const
+{
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < keyCount(); ++i)
+        keys.emplace_back(key(i));
+    return keys;
+}
+
+std::vector<std::string> TorrentFile::topValues() const
+{
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < valueCount(); ++i)
+        values.emplace_back(value(i));
+    return values;
 }
 
 std::string TorrentFile::infoHash() const
 {
-    for (std::size_t i = 0; i < topKeys.size(); ++i) {
-        if (topKeys[i] != "info")
+    for (std::size_t i = 0; i < keyCount(); ++i) {
+        if (key(i) != "info")
             continue;
         // The last key may have no value ("d4:infoe" or a fault after the key).
-        if (i >= topValues.size())
+        if (i >= valueCount())
             return {};
-        return digestHex({"d", topValues[i], "e"});
+        return digestHex({"d", value(i), "e"});
     }
     return {};
+}
+
+bool loadTorrentFile(const std::string &path, TorrentFile &torrent, std::string &reason)
+{
+    base::FileBytes file = base::readCappedFile(path, kMaxTorrentBytes);
+    if (!file.ok()) {
+        reason = std::move(file.failure);
+        torrent.load({});
+        return false;
+    }
+    torrent.load(std::move(file.bytes));
+    return true;
 }
 
 }  // namespace btseeker::torrent

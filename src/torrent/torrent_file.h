@@ -1,26 +1,63 @@
 #pragma once
 // One loaded .torrent file: its bytes and the top-level dictionary's keys and
-// raw values. A plain value type; copies are deep.
+// raw values (see bencode.h for the raw forms), as views into those bytes.
+//
+// The object owns the file's bytes and keeps one 32-bit end offset per
+// top-level pair, nothing else: a pair takes at least four bytes of the file,
+// so the index never outgrows the file. Copies are deep; views handed out live
+// as long as the object's bytes do (until the next load).
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace btseeker::torrent {
 
-struct TorrentFile {
-    std::string rawData;                 // the whole file, copied by load
-    std::vector<std::string> topKeys;    // top-level keys in file order, duplicates kept
-    std::vector<std::string> topValues;  // raw value of each key (see bencode.h)
-    int parsedLength = 0;                // bytes of the top-level dictionary, "d" and "e" included
+// The one size limit for .torrent files, in the app and the command-line tool.
+inline constexpr std::size_t kMaxTorrentBytes = 64 * 1024 * 1024;
 
-    // Copies the bytes and reads the top-level dictionary. False when it cannot
+class TorrentFile {
+public:
+    // Takes the bytes over and reads the top-level dictionary. False when it cannot
     // be read to its end; the pairs read before the fault are kept all the same.
-    bool load(std::string_view fileBytes);
+    bool load(std::string fileBytes);
+
+    const std::string &bytes() const { return m_bytes; }
+    // Bytes of the top-level dictionary, "d" and "e" included; 0 when it failed.
+    int parsedLength() const { return m_parsedLength; }
+
+    // Top-level keys in file order, duplicates kept, each cut at its first zero byte;
+    // the last key may have no value ("d4:infoe").
+    std::size_t keyCount() const { return m_valueEnds.size() + (m_keyWithoutValue ? 1 : 0); }
+    std::size_t valueCount() const { return m_valueEnds.size(); }
+    std::string_view key(std::size_t index) const;
+    std::string_view value(std::size_t index) const;
+
+    // Copies of all keys and values, for callers that compare whole lists.
+    std::vector<std::string> topKeys() const;
+    std::vector<std::string> topValues() const;
 
     // SHA-1 of the encoded info dictionary ("d" + value of the first "info" key
     // + "e") as 40 upper-case hex digits; empty without an "info" value.
     std::string infoHash() const;
+
+private:
+    // Where the key element of pair index starts: right after the previous value.
+    std::size_t keyStart(std::size_t index) const;
+    std::string_view keyBytes(std::size_t index, std::size_t &valueStart) const;
+
+    std::string m_bytes;
+    std::vector<std::uint32_t> m_valueEnds;  // offset just past each pair's value
+    bool m_keyWithoutValue = false;
+    bool m_lastValueOpen = false;  // the last value is a container the data cut short
+    int m_parsedLength = 0;
 };
+
+// The whole file at path as a torrent: read once, within kMaxTorrentBytes. False with
+// the reason in words when the file cannot be read (a torrent that does not parse is
+// still loaded: its info hash tells).
+bool loadTorrentFile(const std::string &path, TorrentFile &torrent, std::string &reason);
 
 }  // namespace btseeker::torrent

@@ -16,6 +16,8 @@
 #include "search_test_support.h"
 #include "support/sample_torrents.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -23,7 +25,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -63,6 +68,8 @@ private slots:
     void theOpenPanelDropDownTogglesUnderTheOpenButton();
     void theMediaDialogGetsItsFilterAndACancelPlaysNothing();
     void dialogFiltersInQtForm();
+    void theRealDialogsLeaveNoFileInTheHomeFolder();
+    void aFifoNamedTorrentNeitherBlocksNorPlays();
     void engineFilesAreUnpackedOnceOrTheProcessEnds();
 
 private:
@@ -323,6 +330,42 @@ void LocalOpenTest::engineFilesAreUnpackedOnceOrTheProcessEnds()
         QCOMPARE(m_boxes->boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(ended, std::vector<int>{1});
     }
+}
+
+void LocalOpenTest::theRealDialogsLeaveNoFileInTheHomeFolder()
+{
+    // CMake gives this test a HOME of its own, empty at the start of every run.
+    const QDir home(QDir::homePath());
+    QVERIFY(home.path().endsWith(QStringLiteral("home_tst_local_open")));
+    QVERIFY(home.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    for (QAction *action : {window().actionOpenTorrent, window().actionOpenFolder}) {
+        bool closed = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                dialog->reject();
+                closed = true;
+            }
+        });
+        closer.start(20);
+        action->trigger();  // returns once the dialog is closed
+        QVERIFY(closed);
+    }
+    QVERIFY2(home.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             qPrintable(home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                            .join(QLatin1Char(' '))));
+}
+
+void LocalOpenTest::aFifoNamedTorrentNeitherBlocksNorPlays()
+{
+    // Opening a FIFO for reading blocks until a writer comes, unless it is not waited for.
+    const QString path = m_files.filePath(QStringLiteral("pipe.torrent"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QSignalSpy finished(m_bound->player.onlinePlay, &OnlinePlay::lookupFinished);
+    emit window().fileDropped(path);
+    QVERIFY(finished.wait(10000));
+    QVERIFY(player().state().lookupHash.empty());
+    QVERIFY(m_services->requests().empty());
 }
 
 QTEST_MAIN(LocalOpenTest)

@@ -21,7 +21,8 @@ using searchtest::fromGbk;
 namespace {
 
 // Characters a shell would act on: the link must arrive exactly as it is.
-const char *const kLink = "magnet:?xt=urn:btih:ABC def;$(touch pwned)'\"x";
+// No white space: a link holding some is not handed off at all.
+const char *const kLink = "magnet:?xt=urn:btih:ABC;$(touch${IFS}pwned)'\"x";
 
 // The version text the world serves, as the update question shows it.
 QString servedVersionText()

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,14 @@ protected:
     {
         const std::string path = m_dir + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // A FIFO nobody writes to: opening it for reading blocks unless done without waiting.
+    std::string fifo(const std::string &name)
+    {
+        const std::string path = m_dir + "/" + name;
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
         return path;
     }
 
@@ -97,6 +107,7 @@ TEST_F(InfohashCommand, FailsWithOneLineReason)
         {"empty", write("empty.torrent", "")},
         {"missing file", m_dir + "/absent.torrent"},
         {"directory", m_dir},
+        {"FIFO without a writer", fifo("pipe.torrent")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,9 +153,30 @@ TEST_F(InfohashCommand, HelpListsTheCommands)
     }
 }
 
+TEST_F(InfohashCommand, FifosAndDevicesNeverBlockOrRunOn)
+{
+    const std::string page = fifo("page.html");
+    const std::string torrent = write("a.torrent", "d4:info" + kSingleFileInfo + "e");
+    const ProcessResult config =
+        runProcess({BTSEEKER_CLI, "--config", fifo("c.ini"), "infohash", torrent}, kTimeoutSeconds);
+    EXPECT_EQ(config.exitCode, 0);
+    EXPECT_NE(config.standardError.find("not a regular file"), std::string::npos);
+    // A saved page may be a pipe: without a writer it is an empty page.
+    const ProcessResult parsed = run({"--json", "parse", "1", page});
+    EXPECT_EQ(parsed.exitCode, 0) << parsed.standardError;
+    EXPECT_TRUE(nlohmann::json::parse(parsed.standardOutput).at("failed").get<bool>());
+    // An endless device stops at the body limit of fetched pages.
+    const std::string small = write("small.ini", "[net]\nmaxBodyBytes = 4096\n");
+    const ProcessResult endless =
+        runProcess({BTSEEKER_CLI, "--config", small, "parse", "1", "/dev/zero"}, kTimeoutSeconds);
+    EXPECT_EQ(endless.exitCode, 1);
+    EXPECT_NE(endless.standardError.find("larger than 4 KiB"), std::string::npos);
+}
+
 TEST_F(InfohashCommand, SettingsProblemsAreWarnings)
 {
-    const std::string config = write("bad.ini", "[net]\nconnectTimeout = soon\nstray\n");
+    const std::string config =
+        write("bad.ini", "[net]\nconnectTimeout = soon\nstray\n[\x1b]2;owned\x07]\n");
     const std::string path = write("a.torrent", "d4:info" + kSingleFileInfo + "e");
     const ProcessResult result =
         runProcess({BTSEEKER_CLI, "--config", config, "infohash", path}, kTimeoutSeconds);
@@ -152,6 +184,9 @@ TEST_F(InfohashCommand, SettingsProblemsAreWarnings)
     EXPECT_EQ(result.standardOutput, kSingleFileHash + "\n");
     EXPECT_NE(result.standardError.find(config + ":2: warning: "), std::string::npos);
     EXPECT_NE(result.standardError.find(config + ":3: warning: "), std::string::npos);
+    // Bytes of the file reach the terminal escaped.
+    EXPECT_NE(result.standardError.find("[\\x1b]2;owned\\x07]"), std::string::npos);
+    EXPECT_EQ(result.standardError.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

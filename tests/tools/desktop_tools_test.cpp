@@ -14,8 +14,10 @@ using testing::StubFolder;
 std::string hostileLink(const StubFolder &stubs)
 {
     const std::string mark = stubs.file("ran");
-    return "magnet:?xt=urn:btih:0123456789ABCDEF&dn=a \"b\" 'c'; touch " + mark
-        + "1; $(touch " + mark + "2) `touch " + mark + "3` | touch " + mark + "4 & \\";
+    // No white space (a link with some is refused); a shell would still split at ${IFS}.
+    return "magnet:?xt=urn:btih:0123456789ABCDEF&dn=a\"b\"'c';touch${IFS}" + mark +
+           "1;$(touch${IFS}" + mark + "2)`touch${IFS}" + mark + "3`|touch${IFS}" + mark +
+           "4&\\";
 }
 
 bool anyInjectedCommandRan(const StubFolder &stubs)
@@ -133,12 +135,16 @@ TEST_F(HandOver, BrowserGetsTheAddress)
 
 TEST_F(HandOver, RefusesWhatIsNotAMagnetLinkOrWebAddress)
 {
-    for (const std::string link : {"", "file:///etc/passwd", "--help", "/usr/bin/id"}) {
+    // White space or a control byte would split the link for the program receiving it.
+    for (const std::string link :
+         {"", "file:///etc/passwd", "--help", "/usr/bin/id", "magnet:?xt=urn:btih:AB --x",
+          "magnet:?xt=urn:btih:AB\r\nx", "magnet:?xt=urn:btih:AB\x1b[2J", "magnet:?xt=urn:btih:\x7f"}) {
         SCOPED_TRACE(link);
         EXPECT_FALSE(openWithMagnetHandler(m_commands, link));
         EXPECT_FALSE(startPlayerWith(m_commands, link));
     }
-    for (const std::string address : {"", "magnet:?xt=urn:btih:AB", "file:///etc/passwd", "-x"}) {
+    for (const std::string address :
+         {"", "magnet:?xt=urn:btih:AB", "file:///etc/passwd", "-x", "http://a/ b", "http://a/\nb"}) {
         SCOPED_TRACE(address);
         EXPECT_FALSE(openInBrowser(m_commands, address));
     }

@@ -74,10 +74,10 @@ TEST(TorrentFile, LoadAndInfoHash)
         SCOPED_TRACE(c.name);
         TorrentFile torrent;
         EXPECT_EQ(torrent.load(c.file), c.loads);
-        EXPECT_EQ(torrent.rawData, c.file);
-        EXPECT_EQ(torrent.topKeys, c.keys);
+        EXPECT_EQ(torrent.bytes(), c.file);
+        EXPECT_EQ(torrent.topKeys(), c.keys);
         if (c.loads) {
-            EXPECT_EQ(torrent.parsedLength,
+            EXPECT_EQ(torrent.parsedLength(),
                       c.parsedLength < 0 ? static_cast<int>(c.file.size()) : c.parsedLength);
         }
         const std::string hash = torrent.infoHash();
@@ -86,7 +86,7 @@ TEST(TorrentFile, LoadAndInfoHash)
             continue;
         }
         const auto info = std::find(c.keys.begin(), c.keys.end(), "info") - c.keys.begin();
-        EXPECT_EQ(torrent.topValues.at(info), c.info.substr(1, c.info.size() - 2));
+        EXPECT_EQ(torrent.topValues().at(info), c.info.substr(1, c.info.size() - 2));
         EXPECT_EQ(hash, c.hash.empty() ? btseeker::torrent::digestHex(c.info) : c.hash);
         EXPECT_EQ(hash.find_first_not_of("0123456789ABCDEF"), std::string::npos);
         EXPECT_EQ(hash.size(), 40u);
@@ -97,8 +97,8 @@ TEST(TorrentFile, TopLevelStringsAreCutAtZeroButInfoKeepsEveryByte)
 {
     TorrentFile torrent;
     ASSERT_TRUE(torrent.load("d7:comment5:ab\0cd4:info"s + kSingleFileInfo + "e"));
-    EXPECT_EQ(torrent.topValues.at(0), "ab");
-    EXPECT_EQ(torrent.topValues.at(1).size(), kSingleFileInfo.size() - 2);
+    EXPECT_EQ(torrent.topValues().at(0), "ab");
+    EXPECT_EQ(torrent.topValues().at(1).size(), kSingleFileInfo.size() - 2);
     EXPECT_EQ(torrent.infoHash(), kSingleFileHash);
 }
 

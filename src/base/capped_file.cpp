@@ -1,0 +1,148 @@
+#include "base/capped_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace btseeker::base {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+FileBytes failed(std::string reason)
+{
+    FileBytes result;
+    result.failure = std::move(reason);
+    return result;
+}
+
+std::string tooLarge(std::size_t maxBytes)
+{
+    return "larger than " + sizeText(maxBytes);
+}
+
+// Reads into bytes from offset filled on, growing it as needed up to maxBytes + 1
+// bytes; waits for a stream with poll. Empty text on success, else the reason.
+std::string readAll(int fd, std::string &bytes, std::size_t filled, std::size_t maxBytes,
+                    int waitMilliseconds)
+{
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxBytes)
+                return tooLarge(maxBytes);
+            bytes.resize(std::min(maxBytes + 1, std::max<std::size_t>(filled * 2, 65536)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n > 0) {
+            filled += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            bytes.resize(filled);
+            return {};
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd waiting{fd, POLLIN, 0};
+            const int ready = ::poll(&waiting, 1, waitMilliseconds);
+            if (ready == 0)
+                return "no data within " + std::to_string(waitMilliseconds / 1000) + " s";
+            if (ready < 0 && errno != EINTR)
+                return std::string("cannot read: ") + std::strerror(errno);
+            continue;
+        }
+        return std::string("cannot read: ") + std::strerror(errno);
+    }
+}
+
+}  // namespace
+
+std::string sizeText(std::size_t bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+FileBytes readCappedFile(const std::string &path, std::size_t maxBytes, StreamRule streams)
+{
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) {
+        FileBytes result = failed(std::string("cannot open: ") + std::strerror(errno));
+        result.missing = errno == ENOENT;
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return failed(std::string("cannot read: ") + std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        return failed("is a directory");
+    const bool regular = S_ISREG(status.st_mode);
+    if (!regular && !streams.allowed)
+        return failed("not a regular file");
+    if (regular && static_cast<unsigned long long>(status.st_size) > maxBytes)
+        return failed(tooLarge(maxBytes));
+
+    FileBytes result;
+    // A regular file goes straight into a buffer of its size; one more read
+    // confirms the end (or finds that the file grew meanwhile).
+    if (regular)
+        result.bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    if (regular) {
+        while (filled < result.bytes.size()) {
+            const ssize_t n =
+                ::read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return failed(std::string("cannot read: ") + std::strerror(errno));
+            if (n == 0)
+                break;
+            filled += static_cast<std::size_t>(n);
+        }
+        if (filled < result.bytes.size()) {
+            result.bytes.resize(filled);
+            return result;
+        }
+        char probe = 0;
+        ssize_t n = 0;
+        do
+            n = ::read(file.get(), &probe, 1);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return result;
+        result.bytes.push_back(probe);
+        ++filled;
+    }
+    result.failure = readAll(file.get(), result.bytes, filled, maxBytes,
+                             streams.waitMilliseconds);
+    if (!result.ok())
+        result.bytes.clear();
+    return result;
+}
+
+}  // namespace btseeker::base
