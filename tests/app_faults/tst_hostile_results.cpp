@@ -28,10 +28,11 @@ const char *const kMarkupTitle = "<i>斜</i><u>x</u>&lt;&amp;<iframe>y</iframe><
 
 // Shell syntax that would leave ranN files in the working folder if a shell saw it. The
 // sites' link delimiters are left out: "&" ends source A's link, "/" source C's hash and
-// a double quote source D's.
+// a double quote source D's; white space too, as a link holding some is not handed off.
 std::string hostileHash(int source)
 {
-    std::string hash = "ABC def;touch ran1;$(touch ran2)`touch ran3`|touch ran4 'q'";
+    std::string hash =
+        "ABC;touch${IFS}ran1;$(touch${IFS}ran2)`touch${IFS}ran3`|touch${IFS}ran4${IFS}'q'";
     if (source != 4)
         hash += "\"dq\"";
     return hash;
