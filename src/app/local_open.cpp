@@ -6,7 +6,6 @@
 #include "app/online_play.h"
 #include "app/player_page.h"
 #include "app/search_page_text.h"
-#include "app/worker.h"
 #include "playback/typed_address.h"
 #include "torrent/torrent_file.h"
 
@@ -244,15 +243,11 @@ void LocalOpen::openTorrentAction()
         return;
     // An unreadable file gives an empty hash: the lookup then reports its failure.
     // Only the newest request's answer counts.
-    const int request = ++m_torrentRequest;
-    btseeker::app::runOnWorker(
-        this, [path] { return infoHashOfFile(path); },
-        [this, request](std::string hash) {
-            if (request != m_torrentRequest)
-                return;
-            m_player.state().pendingInfoHash = std::move(hash);
-            m_online.startFileListLookup(std::nullopt);
-        });
+    m_torrentReading.start([path](const std::atomic<bool> &) { return infoHashOfFile(path); },
+                           [this](std::string hash) {
+                               m_player.state().pendingInfoHash = std::move(hash);
+                               m_online.startFileListLookup(std::nullopt);
+                           });
 }
 
 void LocalOpen::openDroppedFile(const QString &path)

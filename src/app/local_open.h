@@ -4,6 +4,8 @@
 // open-media panel's buttons, its drop-down, the "打开" items of the main menu and the
 // "播放" items of the player menu.
 
+#include "app/cancellable_job.h"
+
 #include <QObject>
 #include <QString>
 
@@ -64,6 +66,6 @@ private:
     FileChooser m_chooseFile;
     FolderChooser m_chooseFolder;
     QString m_pendingTorrentPath;
-    int m_torrentRequest = 0;  // the newest torrent reading; older answers are dropped
+    btseeker::app::CancellableJob m_torrentReading{this};  // a file may be slow or a FIFO
     bool m_addressWindowBound = false;
 };
