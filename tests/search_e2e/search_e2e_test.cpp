@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,14 +28,14 @@ constexpr const char *kKeywordWithHits = "1080p";
 // A settings file naming the world as the maker's host; removed again at the end.
 class TempSettings {
 public:
-    explicit TempSettings(const std::string &makerHost)
+    explicit TempSettings(const std::string &makerHost, const std::string &more = {})
     {
         char name[] = "/tmp/btseeker-search-e2e-XXXXXX";
         const int fd = mkstemp(name);
         if (fd < 0)
             return;
         m_path = name;
-        const std::string text = "[hosts]\nmaker = " + makerHost + "\n";
+        const std::string text = "[hosts]\nmaker = " + makerHost + "\n" + more;
         const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
         close(fd);
         if (!written)
@@ -58,9 +59,10 @@ struct SearchRun {
     json output;
 };
 
-SearchRun runSearch(const WorldProcess &world, const std::vector<std::string> &arguments)
+SearchRun runSearch(const WorldProcess &world, const std::vector<std::string> &arguments,
+                    const std::string &moreSettings = {})
 {
-    TempSettings settings(world.hostPort());
+    TempSettings settings(world.hostPort(), moreSettings);
     EXPECT_FALSE(settings.path().empty());
     std::vector<std::string> argv{BTSEEKER_CLI_PATH, "--config", settings.path(), "--json",
                                   "search"};
@@ -169,6 +171,126 @@ TEST(SearchEndToEndFaults, EverySourceRefusing)
     EXPECT_EQ(run.output["failedSources"], "1234");
     EXPECT_EQ(run.output["currentPage"], "0");
     EXPECT_TRUE(run.output["results"].empty());
+}
+
+TEST_F(SearchEndToEnd, SameTorrentOnSeveralSitesNamesItsFirstRow)
+{
+    // The catalogue's entries are listed by every site under the same hash.
+    const SearchRun run = runSearch(*s_world, {kKeywordWithHits});
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
+    const json &results = run.output["results"];
+    std::map<std::string, int> firstRowOf;
+    int grouped = 0;
+    for (int i = 0; i < int(results.size()); ++i) {
+        std::string link = results[i]["link"];
+        for (char &c : link)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        const int first = firstRowOf.emplace(link, i).first->second;
+        const json &sameAs = results[i]["sameAs"];
+        if (sameAs.is_null()) {
+            EXPECT_EQ(first, i) << i;
+            continue;
+        }
+        EXPECT_EQ(sameAs.get<int>(), first) << i;
+        ++grouped;
+    }
+    EXPECT_GT(grouped, 0);
+    // A row alone has null; the first row of a group names itself.
+    for (const auto &[link, first] : firstRowOf) {
+        const json &sameAs = results[first]["sameAs"];
+        EXPECT_TRUE(sameAs.is_null() || sameAs.get<int>() == first) << link;
+    }
+}
+
+TEST(SearchEndToEndFaults, SourcesReportWhatEachFetchCameTo)
+{
+    auto world = WorldProcess::start({"--fault", "1=refuse", "--fault", "2=trickle", "--fault",
+                                      "3=notfound", "--fault", "4=reset", "--silent-max-sec",
+                                      "20"});
+    ASSERT_TRUE(world) << "the local world did not start";
+    const SearchRun run = runSearch(*world, {"2016"}, "[net]\nrequestTimeout = 2\n");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
+    const json &sources = run.output["sources"];
+    ASSERT_EQ(sources.size(), 4u) << run.output.dump(1);
+    std::map<int, int> hits;
+    for (const json &result : run.output["results"])
+        ++hits[result["source"].get<int>()];
+    const struct {
+        const char *outcome;
+        int httpStatus;
+        std::string reasonStart;
+    } expected[] = {
+        {"failed", 503, "server answered 503"},   // refused with an empty answer
+        {"failed", 200, "time-out after 2 s"},    // a byte a second
+        {"delivered", 404, "server answered 404"},  // the page, with status 404
+        {"delivered", 200, "cut short after "},   // half the page, then a reset
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(sources[i].dump());
+        EXPECT_EQ(sources[i]["source"], i + 1);
+        EXPECT_EQ(sources[i]["host"], world->hostPort());
+        EXPECT_EQ(sources[i]["outcome"], expected[i].outcome);
+        EXPECT_EQ(sources[i]["httpStatus"], expected[i].httpStatus);
+        EXPECT_EQ(sources[i]["reason"].get<std::string>().rfind(expected[i].reasonStart, 0), 0u);
+        EXPECT_EQ(sources[i]["hits"], hits[i + 1]);
+        EXPECT_GE(sources[i]["ms"].get<long long>(), 0);
+    }
+    EXPECT_EQ(sources[0]["bytes"], 0);
+    EXPECT_GT(sources[3]["hits"].get<int>(), 0);  // the hits in the half that arrived
+    const std::string reason = sources[3]["reason"];
+    EXPECT_EQ(reason, "cut short after " + std::to_string(sources[3]["bytes"].get<long long>()) +
+                          " bytes");
+    EXPECT_EQ(run.output["failedSources"], "12");
+}
+
+TEST(SearchEndToEndFaults, PlainTextHasOneLinePerSource)
+{
+    auto world = WorldProcess::start({"--fault", "2=refuse"});
+    ASSERT_TRUE(world) << "the local world did not start";
+    TempSettings settings(world->hostPort());
+    const ProcessResult run =
+        runProcess({BTSEEKER_CLI_PATH, "--config", settings.path(), "search", "2016"}, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string host = world->hostPort();
+    for (const std::string &line :
+         {"source: 来源 1 " + host + ": delivered, HTTP 200, ",
+          "source: 来源 2 " + host + ": failed, HTTP 503, 0 bytes, 0 hits, "}) {
+        EXPECT_NE(run.standardOutput.find("\n" + line), std::string::npos)
+            << line << "\n" << run.standardOutput;
+    }
+    EXPECT_NE(run.standardOutput.find(" ms, server answered 503\n"), std::string::npos);
+}
+
+TEST(SearchEndToEndFaults, IPv6WorldIsSearched)
+{
+    auto world = WorldProcess::start({"--host", "::1"});
+    ASSERT_TRUE(world) << "the local world did not start on ::1";
+    ASSERT_EQ(world->hostPort().rfind("[::1]:", 0), 0u);
+    const SearchRun run = runSearch(*world, {kKeywordWithHits});
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
+    EXPECT_EQ(run.output["failedSources"], "");
+    EXPECT_FALSE(run.output["results"].empty());
+    for (const json &source : run.output["sources"])
+        EXPECT_EQ(source["host"], world->hostPort());
+}
+
+TEST(SearchEndToEndFaults, ParallelFetchingGivesTheSameOutputApartFromTimes)
+{
+    // Source 1 answers last, so in parallel the later pages arrive before it.
+    auto world = WorldProcess::start({"--slow-ms", "300", "--fault", "1=slow"});
+    ASSERT_TRUE(world) << "the local world did not start";
+    json outputs[2];
+    for (const bool parallel : {false, true}) {
+        SearchRun run = runSearch(*world, {kKeywordWithHits},
+                                  std::string("[search]\nparallelSources = ") +
+                                      (parallel ? "true" : "false") + "\n");
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
+        for (json &source : run.output["sources"])
+            source.erase("ms");
+        outputs[parallel] = std::move(run.output);
+    }
+    EXPECT_FALSE(outputs[0]["results"].empty());
+    EXPECT_EQ(outputs[0].dump(), outputs[1].dump());
 }
 
 TEST(SearchEndToEndFaults, NoMakerHostMeansNoSources)

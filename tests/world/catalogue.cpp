@@ -1,5 +1,7 @@
 #include "catalogue.h"
 
+#include "made_up_hits.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
@@ -163,7 +165,16 @@ std::vector<const CatalogueEntry*> Catalogue::search(int source, const std::stri
     if (source == 2) std::stable_sort(hits.begin(), hits.end(), byHeat);
     if (source == 3) std::stable_sort(hits.begin(), hits.end(), newest);
     if (source == 4) std::stable_sort(hits.begin(), hits.end(), oldest);
+    if (m_madeUp) {
+        if (const auto* madeUp = m_madeUp->hitsFor(keyword, m_entries.size()))
+            for (const auto& entry : *madeUp) hits.push_back(&entry);
+    }
     return hits;
+}
+
+void Catalogue::makeUpHitsForAnyKeyword()
+{
+    if (!m_madeUp) m_madeUp = std::make_shared<MadeUpHitStore>();
 }
 
 }  // namespace btseeker::world

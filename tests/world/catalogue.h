@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct CatalogueEntry {
     size_t order = 0;  // position in the catalogue
 };
 
+class MadeUpHitStore;
+
 class Catalogue {
 public:
     // Reads the JSON document; on failure returns nothing and says why in `error`.
@@ -40,10 +43,14 @@ public:
 
     // Entries of the source's index whose names hold every word of the keyword, ignoring
     // ASCII letter case, in the order that site lists them. An empty keyword finds nothing.
+    // With made-up hits on, every other keyword also finds them, after the catalogue's.
     std::vector<const CatalogueEntry*> search(int source, const std::string& keyword) const;
+    // Copies share the made-up hits.
+    void makeUpHitsForAnyKeyword();
 
 private:
     std::vector<CatalogueEntry> m_entries;
+    std::shared_ptr<MadeUpHitStore> m_madeUp;  // null: catalogue hits only
     std::array<int, 4> m_perPage{10, 10, 10, 10};
 };
 

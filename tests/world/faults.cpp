@@ -167,6 +167,10 @@ httplib::Server::Handler withFault(World& world, const std::string& target,
             handler(req, res);
             res.status = 200;
             return endless(world, res);
+        case FaultMode::NotFound:
+            handler(req, res);
+            res.status = 404;
+            return;
         case FaultMode::BadUtf8: {
             const World::BadTextScope badText;
             return handler(req, res);

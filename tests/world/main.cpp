@@ -23,13 +23,14 @@ namespace {
 using btseeker::world::WorldOptions;
 
 const char* const kUsage =
-    "usage: btseeker-world --data DIR [--port N] [--host 127.0.0.1]\n"
+    "usage: btseeker-world --data DIR [--port N] [--host 127.0.0.1|::1] [--any-keyword]\n"
     "         [--fault SOURCE=MODE]... [--announce-version V] [--version-text TEXT]\n"
     "         [--slow-ms N] [--silent-max-sec N] [--exit-on-stdin-eof] [--log]\n"
     "         [--pass-phrase P]  (the address service's RC4 key, default 1234567abcde)\n"
     "  --port 0 (the default) picks a free port; the world prints \"listening on HOST:PORT\".\n"
     "  SOURCE is 1 to 4, maker, vod, vodFallback, address or stream;\n"
-    "  MODE is normal, slow, silent, refuse, garbage, reset, trickle, endless or badutf8;\n"
+    "  MODE is normal, slow, silent, refuse, garbage, reset, trickle, endless, badutf8 or\n"
+    "  notfound; --any-keyword: every keyword also finds made-up hits after the catalogue's;\n"
     "  --silent-max-sec (120) also bounds a trickling or endless answer.\n"
     "  Run time control: GET /_world/fault?source=S&mode=M, /_world/version?announce=V,\n"
     "  /_world/version?text=T, /_world/hosts?count=N, /_world/catalogue, /_world/state.\n";
@@ -45,6 +46,10 @@ extern "C" void onStopSignal(int)
 bool isLoopback(std::string& host)
 {
     if (host == "localhost") host = "127.0.0.1";
+    if (host == "::1" || host == "[::1]") {
+        host = "::1";
+        return true;
+    }
     in_addr address{};
     return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
@@ -70,6 +75,8 @@ bool parseArguments(int argc, char** argv, WorldOptions& options)
             options.exitOnStdinEof = true;
         } else if (arg == "--log") {
             options.logRequests = true;
+        } else if (arg == "--any-keyword") {
+            options.anyKeyword = true;
         } else if (!hasValue) {
             std::fprintf(stderr, "btseeker-world: %s needs a value\n%s", arg.c_str(), kUsage);
             return false;
@@ -156,6 +163,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "btseeker-world: catalogue: %s\n", error.c_str());
         return 1;
     }
+    if (options.anyKeyword) catalogue->makeUpHitsForAnyKeyword();
     world::World theWorld(options, std::move(*catalogue));
 
     httplib::Server server;

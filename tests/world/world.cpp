@@ -11,7 +11,7 @@ const std::pair<FaultMode, const char*> kModeNames[] = {
     {FaultMode::Silent, "silent"},   {FaultMode::Refuse, "refuse"},
     {FaultMode::Garbage, "garbage"}, {FaultMode::Reset, "reset"},
     {FaultMode::Trickle, "trickle"}, {FaultMode::Endless, "endless"},
-    {FaultMode::BadUtf8, "badutf8"},
+    {FaultMode::BadUtf8, "badutf8"}, {FaultMode::NotFound, "notfound"},
 };
 
 thread_local bool t_badText = false;
@@ -64,7 +64,8 @@ World::BadTextScope::~BadTextScope() { t_badText = false; }
 
 std::string World::hostPort() const
 {
-    return m_options.host + ":" + std::to_string(m_port);
+    const bool ipv6 = m_options.host.find(':') != std::string::npos;
+    return (ipv6 ? "[" + m_options.host + "]" : m_options.host) + ":" + std::to_string(m_port);
 }
 
 void World::addFaultTarget(const std::string& target)

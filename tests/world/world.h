@@ -13,10 +13,12 @@
 
 namespace btseeker::world {
 
-enum class FaultMode { Normal, Slow, Silent, Refuse, Garbage, Reset, Trickle, Endless, BadUtf8 };
+enum class FaultMode {
+    Normal, Slow, Silent, Refuse, Garbage, Reset, Trickle, Endless, BadUtf8, NotFound
+};
 
 // Parses "normal", "slow", "silent", "refuse", "garbage", "reset", "trickle", "endless",
-// "badutf8"; false for anything else.
+// "badutf8", "notfound" (the usual answer with status 404); false for anything else.
 bool parseFaultMode(const std::string& text, FaultMode& mode);
 const char* faultModeName(FaultMode mode);
 
@@ -32,6 +34,7 @@ struct WorldOptions {
     bool logRequests = false;
     bool exitOnStdinEof = false;
     std::string passPhrase = "1234567abcde";  // address service RC4 key, the settings default
+    bool anyKeyword = false;  // the sites also list made-up hits for any keyword
 };
 
 // Shared state of all services. Handlers run on the server's worker threads, so every

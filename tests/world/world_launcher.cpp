@@ -24,8 +24,9 @@ namespace {
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
 
-// Reads the child's first line, "listening on HOST:PORT", within the time-out; 0 if none.
-int readPort(int fd)
+// Reads the child's first line, "listening on HOST:PORT", within the time-out; the host
+// (IPv6 in brackets) goes to `host`; 0 if none.
+int readPort(int fd, std::string& host)
 {
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     std::string line;
@@ -46,6 +47,7 @@ int readPort(int fd)
     const std::string prefix = "listening on ";
     const size_t colon = line.rfind(':', line.find('\n'));
     if (line.rfind(prefix, 0) != 0 || colon == std::string::npos) return 0;
+    host = line.substr(prefix.size(), colon - prefix.size());
     return std::atoi(line.c_str() + colon + 1);
 }
 
@@ -98,14 +100,14 @@ std::optional<WorldProcess> WorldProcess::start(const std::string& exe, const st
     }
     // From here the process object owns the child, so every failure below reaps it.
     WorldProcess process(pid, in[1], 0);
-    process.m_port = readPort(out[0]);
+    process.m_port = readPort(out[0], process.m_host);
     close(out[0]);
     if (process.m_port <= 0) return std::nullopt;
     return process;
 }
 
 WorldProcess::WorldProcess(WorldProcess&& other) noexcept
-    : m_pid(other.m_pid), m_stdin(other.m_stdin), m_port(other.m_port)
+    : m_pid(other.m_pid), m_stdin(other.m_stdin), m_port(other.m_port), m_host(other.m_host)
 {
     other.m_pid = -1;
     other.m_stdin = -1;
@@ -118,6 +120,7 @@ WorldProcess& WorldProcess::operator=(WorldProcess&& other) noexcept
         m_pid = other.m_pid;
         m_stdin = other.m_stdin;
         m_port = other.m_port;
+        m_host = other.m_host;
         other.m_pid = -1;
         other.m_stdin = -1;
     }
@@ -156,7 +159,8 @@ bool WorldProcess::waitHeld(int count)
 
 std::optional<std::string> WorldProcess::get(const std::string& path, int* status) const
 {
-    httplib::Client client("127.0.0.1", m_port);
+    const bool ipv6 = m_host.starts_with("[");
+    httplib::Client client(ipv6 ? m_host.substr(1, m_host.size() - 2) : m_host, m_port);
     client.set_url_encode(false);
     client.set_connection_timeout(std::chrono::seconds(5));
     client.set_read_timeout(std::chrono::seconds(5));

@@ -27,7 +27,8 @@ public:
     ~WorldProcess();
 
     int port() const { return m_port; }
-    std::string hostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // "127.0.0.1:PORT", or "[::1]:PORT" for a world started with --host ::1.
+    std::string hostPort() const { return m_host + ":" + std::to_string(m_port); }
     std::string baseUrl() const { return "http://" + hostPort(); }
     pid_t pid() const { return m_pid; }
 
@@ -51,6 +52,7 @@ private:
     pid_t m_pid = -1;
     int m_stdin = -1;  // the child ends when this closes
     int m_port = 0;
+    std::string m_host = "127.0.0.1";
 };
 
 }  // namespace btseeker::world

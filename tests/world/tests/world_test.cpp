@@ -475,5 +475,31 @@ TEST(WorldProcessTest, StartupFaultsAndPromptShutdown)
     EXPECT_EQ(held.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
+TEST(WorldAnyKeyword, EveryKeywordFillsAFirstPageAfterTheCatalogueHits)
+{
+    auto world = WorldProcess::start({"--any-keyword"});
+    ASSERT_TRUE(world) << "btseeker-world did not start";
+    std::string error;
+    auto catalogue = Catalogue::load(WorldProcess::defaultDataDir() + "/catalogue.json", error);
+    ASSERT_TRUE(catalogue) << error;
+    for (const char* keyword : {"电影", "2024", "地球"}) {
+        for (int source = 1; source <= 4; ++source) {
+            SCOPED_TRACE(std::string(keyword) + " source " + std::to_string(source));
+            int status = 0;
+            const auto page = world->get(searchPath(source, keyword, 1), &status);
+            ASSERT_TRUE(page);
+            const std::vector<Hit> hits = cutSource(source, *page);
+            ASSERT_EQ(hits.size(), size_t(catalogue->perPage(source)));
+            // The catalogue's own hits first, in the site's order.
+            const std::vector<Hit> own = expectedHits(*catalogue, source, keyword, 1);
+            ASSERT_LE(own.size(), hits.size());
+            EXPECT_TRUE(std::equal(own.begin(), own.end(), hits.begin()));
+            for (const Hit& hit : hits) EXPECT_NE(hit.title.find(keyword), npos) << hit.title;
+        }
+    }
+    // The same made-up hits every time.
+    EXPECT_EQ(world->get(searchPath(2, "电影", 3)), world->get(searchPath(2, "电影", 3)));
+}
+
 }  // namespace
 }  // namespace btseeker::world
