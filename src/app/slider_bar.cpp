@@ -1,9 +1,11 @@
 #include "app/slider_bar.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 SliderBar::SliderBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent),
@@ -15,13 +17,22 @@ SliderBar::SliderBar(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+int SliderBar::thumbWidth() const { return m_thumb.isNull() ? 15 : m_thumb.width(); }
+
+int SliderBar::thumbSpan() const { return std::max(1, width() - thumbWidth()); }
+
+int SliderBar::valueAt(qreal x) const
+{
+    const int left = int(std::lround(x - thumbWidth() / 2.0));
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), std::max(0, left), thumbSpan());
+}
+
 void SliderBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const int thumbWidth = m_thumb.isNull() ? 15 : m_thumb.width();
-    const int span = std::max(1, width() - thumbWidth);
+    const int thumbWidth = this->thumbWidth();
     const int thumbLeft =
-        QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), span);
+        QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), thumbSpan());
     painter.drawPixmap(QRect(0, 0, width(), height()), m_track);
     painter.drawPixmap(QRect(0, 0, thumbLeft + thumbWidth / 2, height()), m_trackFilled,
                        QRect(0, 0, m_trackFilled.width(), m_trackFilled.height()));
@@ -41,4 +52,36 @@ void SliderBar::leaveEvent(QEvent *event)
     m_hovered = false;
     update();
     QSlider::leaveEvent(event);
+}
+
+void SliderBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || isSliderDown()) {
+        QSlider::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    setSliderDown(true);
+    setSliderPosition(valueAt(event->position().x()));
+}
+
+void SliderBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isSliderDown() || !(event->buttons() & Qt::LeftButton)) {
+        QSlider::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    setSliderPosition(valueAt(event->position().x()));
+}
+
+void SliderBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !isSliderDown()) {
+        QSlider::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    setSliderPosition(valueAt(event->position().x()));
+    setSliderDown(false);
 }
