@@ -99,8 +99,11 @@ PlayListWindow::PlayListWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags
     文件列表框->setStyleSheet(QStringLiteral(
         "QTreeWidget { background: #202020; color: #979797; border: 0; }"
         "QTreeWidget::item:selected { background: #3a3d44; color: #e8e8e8; }"
+        // The header's own background shows right of the last section.
+        "QHeaderView { background: #2a2a2a; border: 0; }"
         "QHeaderView::section { background: #2a2a2a; color: #979797; border: 0;"
-        " padding: 3px 6px; }"));
+        " padding: 3px 6px; }")
+                               + darkScrollBarStyle(rgb(0x202020)));
 }
 
 void PlayListWindow::resizeEvent(QResizeEvent *) { 文件列表框->setGeometry(rect()); }

@@ -48,6 +48,22 @@ QFont rosterFont(const QString &face, int pixelSize, int flags)
 
 QColor rgb(unsigned hex) { return QColor((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF); }
 
+QString darkScrollBarStyle(const QColor &background)
+{
+    return QStringLiteral(
+               "QScrollBar { background: %1; border: 0; margin: 0; }"
+               "QScrollBar:vertical { width: 12px; } QScrollBar:horizontal { height: 12px; }"
+               "QScrollBar::handle { background: #555555; border-radius: 4px; margin: 2px; }"
+               "QScrollBar::handle:vertical { min-height: 28px; }"
+               "QScrollBar::handle:horizontal { min-width: 28px; }"
+               "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #707070; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: 0;"
+               " background: none; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+               "QAbstractScrollArea::corner { background: %1; border: 0; }")
+        .arg(background.name());
+}
+
 void setBackground(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();

@@ -31,6 +31,9 @@ QFont rosterFont(const QString &face, int pixelSize, int flags = Plain);
 QColor rgb(unsigned hex);
 void setBackground(QWidget *widget, const QColor &colour);
 void setTextColour(QWidget *widget, const QColor &colour);
+// Style sheet rules for the scroll bars of a list on the dark window: a thin grey
+// thumb on the list's own background, no arrow buttons.
+QString darkScrollBarStyle(const QColor &background);
 // objectName and geometry in one go.
 void place(QWidget *widget, const QString &name, const QRect &geometry);
 

@@ -31,7 +31,8 @@ SearchPageControls::SearchPageControls(QWidget *page, const btseeker::config::Se
         "QListWidget { background: #2b2b2b; color: #e6e6e6; border: 0; outline: 0; }"
         "QListWidget::item { padding: 2px 6px; border-bottom: 1px solid #333333; }"
         "QListWidget::item:hover { background: #353535; }"
-        "QListWidget::item:selected { background: #3d5f8c; color: #ffffff; }"));
+        "QListWidget::item:selected { background: #3d5f8c; color: #ffffff; }")
+                               + darkScrollBarStyle(resultAreaColour));
 
     欢迎标签 = makeLabel(page, QStringLiteral("欢迎标签"), {1, 51, 808, 442});
     欢迎标签->setFont(rosterFont(QStringLiteral("隶书"), 56));
