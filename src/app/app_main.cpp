@@ -1,15 +1,19 @@
 #include "app/app_main.h"
 
 #include "app/main_window.h"
+#include "app/opening_arguments.h"
 #include "app/player_page_binding.h"
 #include "app/relaunch.h"
 #include "app/roster_look.h"
 #include "app/search_page_binding.h"
+#include "app/single_instance.h"
+#include "app/state_trace.h"
 #include "config/settings.h"
 #include "net/http_fetch.h"
 #include "web/web_engine_setup_view.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -45,6 +49,18 @@ long long millisecondsSinceProcessStart()
     return nowMs - static_cast<long long>(startTicks * 1000ULL / ticksPerSecond);
 }
 
+namespace {
+
+void raiseWindow(QWidget &window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace
+
 int runDesktopApplication(int &argc, char **argv, const std::vector<std::string> &arguments)
 {
     const config::LoadedSettings loaded = config::loadSettings(configPathArgument(arguments));
@@ -66,8 +82,40 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(&qtTranslator);
 
+    // A running instance takes the arguments (paths made absolute for it) and this
+    // process ends without a window.
+    const QStringList opening =
+        absoluteOpeningArguments(openingArgumentsFrom(arguments), QDir::currentPath());
+    SingleInstance instance;
+    switch (instance.claim(opening)) {
+    case SingleInstance::Role::HandedOver:
+        trace(QStringLiteral("handed over"));
+        return 0;
+    case SingleInstance::Role::Running:
+        trace(QStringLiteral("running instance"));
+        break;
+    case SingleInstance::Role::Alone:
+        std::fprintf(stderr, "btseeker: no other instance can reach this one (%s)\n",
+                     qPrintable(SingleInstance::socketPath()));
+        break;
+    }
+
     MainWindow window(settings);
-    bindPlayer(window, bindSearchPage(window).searchPage);
+    const PlayerBinding player = bindPlayer(window, bindSearchPage(window).searchPage);
+    auto *opener = new ArgumentOpener(window, *player.localOpen);
+    QObject::connect(opener, &ArgumentOpener::refused, opener, [](const QStringList &refused) {
+        trace(QStringLiteral("refused ") + refused.join(QLatin1Char(' ')));
+    });
+    QObject::connect(opener, &ArgumentOpener::opened, opener, [](const QString &value) {
+        trace(QStringLiteral("opened ") + value);
+    });
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, opener,
+                     [&window, opener](const QStringList &received) {
+                         raiseWindow(window);
+                         opener->open(received);
+                     });
+    traceWhatPlays(window, *player.playerPage);
+    opener->open(opening);
     QObject::connect(&window, &MainWindow::processEndRequested, &application,
                      &QCoreApplication::quit);
     if (std::getenv("BTSEEKER_STARTUP_TIMING")) {

@@ -198,7 +198,8 @@ AboutWindow::AboutWindow(QWidget *owner)
                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("关于窗口"));
-    setWindowTitle(QStringLiteral("关于岚星全能搜"));
+    setWindowTitle(QStringLiteral("关于")
+                   + QString::fromUtf8(productName.data(), productName.size()));
     setFixedSize(408, 282);
 
     const QString maker = QStringLiteral("岚星科技");

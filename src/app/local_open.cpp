@@ -165,16 +165,37 @@ void LocalOpen::openFolder()
         listFolder(folder);
 }
 
+void LocalOpen::openFolderPath(const QString &folder)
+{
+    clearForOpening();
+    listFolder(folder);
+}
+
+void LocalOpen::openMediaFiles(const QStringList &paths)
+{
+    clearForOpening();
+    if (paths.isEmpty())
+        return;
+    QFileInfoList files;
+    for (const QString &path : paths)
+        files << QFileInfo(path);
+    showInPlayList(files);
+    playAddress(paths.front());
+}
+
 // The files of a folder become the play list; nothing plays until a row is chosen.
 void LocalOpen::listFolder(const QString &folder)
 {
     // Name order, as a folder listing reads on the systems this player came from.
-    const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    showInPlayList(QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void LocalOpen::showInPlayList(const QFileInfoList &files)
+{
     PlayListFiller &list = m_online.playList();
     const PlayListFiller::FillHandle fill = list.restart();
     for (const QFileInfo &file : files)
-        list.push(fill, {file.fileName(), dir.filePath(file.fileName()), {}});
+        list.push(fill, {file.fileName(), file.filePath(), {}});
     list.finish(fill, {});
     if (m_window.高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();

@@ -6,8 +6,10 @@
 
 #include "app/cancellable_job.h"
 
+#include <QFileInfoList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,9 +54,14 @@ public slots:
     // openTorrentAction: pendingTorrentPath when set, else a file the user chooses.
     void openTorrentAction();
     void openDroppedFile(const QString &path);
+    // The folder's files in the play list, as after choosing the folder; nothing plays.
+    void openFolderPath(const QString &folder);
+    // The files in the play list in the given order; the first one plays.
+    void openMediaFiles(const QStringList &paths);
 
 private:
     void bindControls();
+    void showInPlayList(const QFileInfoList &files);
     // Hides the play list and the drop-down group and empties the play list.
     void clearForOpening();
     void playAddress(const QString &address);

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/flat_button.h"
+#include "app/product.h"
 #include "app/roster_look.h"
 #include "web/browser_view.h"
 #include "web/popup_interceptor_view.h"
@@ -66,7 +67,7 @@ void MainWindow::buildTitleBand()
                                   asset("product_name.png"), windowColour);
     软件名图片框->setAlignment(Qt::AlignCenter);
     软件名标签 = makeLabel(this, QStringLiteral("软件名标签"), {43, 8, 125, 32},
-                           QStringLiteral("岚星全能搜"));
+                           QString::fromUtf8(productName.data(), productName.size()));
     软件名标签->setFont(rosterFont(QStringLiteral("方正姚体"), 19, Bold));
     软件名标签->hide();
 

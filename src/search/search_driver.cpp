@@ -3,6 +3,7 @@
 #include "net/charset.h"
 #include "net/http_fetch.h"
 #include "net/text.h"
+#include "product_info.h"
 #include "search/keyword.h"
 #include "search/scrapers.h"
 
@@ -93,7 +94,7 @@ FetchFunction defaultFetchFunction()
 
 std::string defaultTitlePrefix()
 {
-    static const std::string prefix = charset::gbk("岚星全能搜") + "v" + "2.6";
+    static const std::string prefix = charset::gbk(product::name) + "v" + std::string(product::version);
     return prefix;
 }
 

@@ -5,6 +5,11 @@
 #include "tools/child_process.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace btseeker::tools {
 namespace {
@@ -27,6 +32,41 @@ std::string trimWhiteSpace(const std::string &text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+std::string environmentOr(const char *name, const std::string &fallback)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
+// The folders whose applications/ sub-folder holds desktop files, most important first.
+std::vector<std::filesystem::path> dataFolders()
+{
+    const char *home = std::getenv("HOME");
+    std::vector<std::filesystem::path> folders{environmentOr(
+        "XDG_DATA_HOME", home ? std::string(home) + "/.local/share" : std::string())};
+    std::istringstream rest(environmentOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
+    for (std::string folder; std::getline(rest, folder, ':');)
+        folders.emplace_back(folder);
+    return folders;
+}
+
+// The program of the first Exec line of the desktop file ("" when there is none).
+// Desktop files are small; only their first 64 KiB are read.
+std::string execProgram(const std::filesystem::path &file)
+{
+    std::ifstream in(file);
+    std::string line;
+    for (std::size_t read = 0; read < 65536 && std::getline(in, line); read += line.size() + 1) {
+        if (!line.starts_with("Exec="))
+            continue;
+        std::string command = trimWhiteSpace(line.substr(5));
+        if (command.starts_with('"'))
+            return command.substr(1, command.find('"', 1) - 1);
+        return command.substr(0, command.find_first_of(" \t"));
+    }
+    return {};
 }
 
 std::string playerPath(const ToolCommands &commands)
@@ -55,17 +95,35 @@ std::string magnetHandler(const ToolCommands &commands)
     return trimWhiteSpace(run->output);
 }
 
+bool isOwnDesktopEntry(const ToolCommands &commands, const std::string &handler)
+{
+    if (handler.empty() || handler.find('/') != std::string::npos)
+        return false;
+    if (handler == commands.ownDesktopEntry)
+        return true;
+    for (const std::filesystem::path &folder : dataFolders()) {
+        const std::filesystem::path file = folder / "applications" / handler;
+        std::error_code error;
+        if (folder.empty() || !std::filesystem::is_regular_file(file, error))
+            continue;
+        // The first file found is the one the desktop uses.
+        return std::filesystem::path(execProgram(file)).filename() == commands.ownProgramName;
+    }
+    return false;
+}
+
 bool isThunderInstalled(const ToolCommands &commands)
 {
     const std::string handler = magnetHandler(commands);
-    return !handler.empty() && text::startsWith(handler, commands.magnetHandlerPrefix);
+    return !handler.empty() && text::startsWith(handler, commands.magnetHandlerPrefix)
+           && !isOwnDesktopEntry(commands, handler);
 }
 
 bool isPlayerInstalled(const ToolCommands &commands) { return !playerPath(commands).empty(); }
 
 bool openWithMagnetHandler(const ToolCommands &commands, const std::string &link)
 {
-    if (!hasScheme(link, "magnet:"))
+    if (!hasScheme(link, "magnet:") || isOwnDesktopEntry(commands, magnetHandler(commands)))
         return false;
     return startDetached({commands.xdgOpen, charset::gbkToUtf8(link)});
 }

@@ -6,8 +6,12 @@
 // file name begins with the configured prefix; links reach it through xdg-open.
 // The player counts as installed when its command is found on PATH; it is started
 // with the link as its only argument. No shell is involved anywhere.
+//
+// Once this program is installed it may itself be the desktop's magnet handler: that
+// handler is no download manager, and no link is handed to it.
 
 #include "config/settings.h"
+#include "product_info.h"
 
 #include <chrono>
 #include <string>
@@ -21,6 +25,9 @@ struct ToolCommands {
     std::string playerCommand;        // program name on PATH, or a path holding "/"
     std::string searchPath;           // for playerCommand; empty: this process's PATH
     std::chrono::milliseconds queryTimeout{5000};
+    // This program's desktop entry and executable name.
+    std::string ownDesktopEntry{product::desktopEntryName};
+    std::string ownProgramName{product::executableName};
 };
 
 ToolCommands toolCommandsFrom(const config::Settings &settings);
@@ -29,12 +36,19 @@ ToolCommands toolCommandsFrom(const config::Settings &settings);
 // surrounding white space removed.
 std::string magnetHandler(const ToolCommands &commands);
 
+// True when the desktop file `handler` is this program: it is named ownDesktopEntry, or
+// the Exec line of the file of that name in the XDG data folders ($XDG_DATA_HOME, else
+// ~/.local/share, then $XDG_DATA_DIRS, else /usr/local/share:/usr/share) starts
+// ownProgramName (by itself or as a path's last part).
+bool isOwnDesktopEntry(const ToolCommands &commands, const std::string &handler);
+
 bool isThunderInstalled(const ToolCommands &commands);
 bool isPlayerInstalled(const ToolCommands &commands);
 
 // Hand-offs of a result's link (GBK application text; passed on as UTF-8). Only
-// links beginning with "magnet:" (any case) are handed over. True when the
-// program was started; what it does with the link is not watched.
+// links beginning with "magnet:" (any case) are handed over, and no magnet link goes
+// to xdg-open while this program is the magnet handler. True when the program was
+// started; what it does with the link is not watched.
 bool openWithMagnetHandler(const ToolCommands &commands, const std::string &link);
 bool startPlayerWith(const ToolCommands &commands, const std::string &link);
 

@@ -12,6 +12,9 @@
 #ifndef BTSEEKER_WEB_ENGINE_MODULE
 #define BTSEEKER_WEB_ENGINE_MODULE ""
 #endif
+#ifndef BTSEEKER_WEB_ENGINE_FROM_BIN
+#define BTSEEKER_WEB_ENGINE_FROM_BIN ""
+#endif
 
 namespace btseeker::web {
 
@@ -19,11 +22,11 @@ namespace {
 
 bool g_loaded = false;
 
-// Next to the program first (an installed copy), then where this build made it.
+// The installed layout relative to the program first, then where this build made it.
 QStringList moduleCandidates()
 {
-    return {QCoreApplication::applicationDirPath() +
-                QStringLiteral("/libbtseeker_web_engine.so"),
+    return {QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                + QString::fromUtf8(BTSEEKER_WEB_ENGINE_FROM_BIN),
             QString::fromUtf8(BTSEEKER_WEB_ENGINE_MODULE)};
 }
 

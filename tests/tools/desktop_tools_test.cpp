@@ -2,7 +2,13 @@
 #include "zombie_children.h"
 #include "tools/desktop_tools.h"
 
+#include "tools/child_process.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
 
 namespace btseeker::tools {
 namespace {
@@ -99,6 +105,7 @@ class HandOver : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_commands.xdgMime = writeXdgMime(m_stubs, "transmission-gtk.desktop\\n");
         m_commands.xdgOpen = m_stubs.writeRecorder("xdg-open");
         m_stubs.writeRecorder("player");
         m_commands.playerCommand = "player";
@@ -159,6 +166,82 @@ TEST_F(HandOver, MissingPlayerOrHandlerIsNotStarted)
     EXPECT_FALSE(startPlayerWith(m_commands, link));
     m_commands.xdgOpen = m_stubs.file("absent");
     EXPECT_FALSE(openWithMagnetHandler(m_commands, link));
+}
+
+// A desktop of its own: private XDG data and config folders in which the real xdg-mime
+// makes a desktop entry the magnet default.
+class PrivateDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                 "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"}) {
+            if (const char *value = std::getenv(name))
+                m_saved.emplace_back(name, value);
+            ::unsetenv(name);
+        }
+        std::filesystem::create_directories(m_stubs.path() / "data/applications");
+        std::filesystem::create_directories(m_stubs.path() / "config");
+        ::setenv("XDG_DATA_HOME", m_stubs.file("data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", m_stubs.file("config").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", m_stubs.file("none").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", m_stubs.file("none").c_str(), 1);
+        m_commands.xdgOpen = m_stubs.writeRecorder("xdg-open");
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                 "XDG_CONFIG_DIRS"})
+            ::unsetenv(name);
+        for (const auto &[name, value] : m_saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    // Writes the entry and makes it the magnet default with xdg-mime.
+    void makeMagnetDefault(const std::string &entry, const std::string &exec)
+    {
+        std::ofstream(m_stubs.path() / "data/applications" / entry)
+            << "[Desktop Entry]\nType=Application\nName=x\nExec=" << exec
+            << "\nMimeType=x-scheme-handler/magnet;\n";
+        const auto run = runAndCapture(
+            {"xdg-mime", "default", entry, "x-scheme-handler/magnet"}, 10s);
+        ASSERT_TRUE(run && run->exitStatus == 0) << "xdg-mime default failed";
+        ASSERT_EQ(magnetHandler(m_commands), entry);
+    }
+
+    StubFolder m_stubs;
+    ToolCommands m_commands;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+TEST_F(PrivateDesktop, ThisProgramAsMagnetHandlerIsNoDownloadManagerAndGetsNoLink)
+{
+    struct Case {
+        const char *entry;
+        const char *exec;
+        bool isThisProgram;
+    } cases[] = {
+        {"btseeker.desktop", "btseeker %U", true},
+        {"btseeker.desktop", "other-program %U", true},  // the name is ours
+        {"my-seeker.desktop", "/opt/seeker/bin/btseeker %U", true},
+        {"quoted.desktop", "\"/opt/my apps/btseeker\" %U", true},
+        {"thunder.desktop", "thunder %U", false},
+        {"near.desktop", "btseeker-cli search", false},
+    };
+    const std::string link = "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry + std::string(" ") + c.exec);
+        makeMagnetDefault(c.entry, c.exec);
+        m_commands.magnetHandlerPrefix = "";
+        EXPECT_EQ(isThunderInstalled(m_commands), !c.isThisProgram);
+        m_commands.magnetHandlerPrefix = c.entry;
+        EXPECT_EQ(isThunderInstalled(m_commands), !c.isThisProgram);
+        EXPECT_EQ(openWithMagnetHandler(m_commands, link), !c.isThisProgram);
+        std::filesystem::remove(m_stubs.path() / "data/applications" / c.entry);
+    }
+    // Only the handed-over links reached xdg-open, the last of them last.
+    EXPECT_EQ(testing::waitForFile(m_stubs.file("xdg-open.arg"), 5s).value_or(""), link);
+    EXPECT_TRUE(testing::waitUntilNoZombies(5s));
 }
 
 }  // namespace

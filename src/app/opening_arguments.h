@@ -1,0 +1,66 @@
+#pragma once
+// What the program is asked to open on its command line (by the desktop: a magnet link
+// from a browser, a .torrent or media file or a folder from a file manager), and the
+// opening itself through the local openings of the player page.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class LocalOpen;
+class MainWindow;
+
+struct OpeningArgument {
+    enum Kind { NotUnderstood, MagnetLink, TorrentFile, MediaFile, Folder, WebAddress };
+    Kind kind = NotUnderstood;
+    // Magnet links as "magnet:?xt=urn:btih:" + hash; files and folders as absolute paths;
+    // web addresses as given. The argument itself when not understood.
+    QString value;
+};
+
+// The arguments to open: the command line after "qd" without the program's own options
+// ("--config FILE", "--config=FILE"). Command-line bytes are taken as UTF-8.
+QStringList openingArgumentsFrom(const std::vector<std::string> &arguments);
+
+// A magnet link (any letter case in "magnet:", with an "xt=urn:btih:" parameter holding a
+// 40-digit hex or 32-character base32 hash), an existing .torrent file (the rule of a
+// dropped file), media file (an extension of the media filter) or folder, a local file://
+// URI naming one of these, or an http or https address. Relative paths are taken from
+// workingFolder.
+OpeningArgument classifyOpeningArgument(const QString &argument, const QString &workingFolder);
+
+// Classified arguments with every path made absolute against workingFolder, so that a
+// running instance in another folder reads them the same way.
+QStringList absoluteOpeningArguments(const QStringList &arguments, const QString &workingFolder);
+
+// Opens arguments once the main window's first activation is done (at once after it).
+// Any argument that is not understood: one box naming each such argument, nothing opened.
+// Otherwise the first argument opens; several media files become the play list, the
+// first of them playing.
+class ArgumentOpener : public QObject {
+    Q_OBJECT
+public:
+    ArgumentOpener(MainWindow &window, LocalOpen &localOpen);
+
+    // The box text for the arguments that were not understood.
+    static QString refusalText(const QStringList &notUnderstood);
+
+public slots:
+    void open(const QStringList &arguments);
+
+signals:
+    // Just before the refusal's box shows, or once an opening was handed on.
+    void refused(const QStringList &notUnderstood);
+    void opened(const QString &value);
+
+private:
+    void openNow(const QStringList &arguments);
+
+    MainWindow &m_window;
+    LocalOpen &m_localOpen;
+    bool m_ready = false;  // the first activation has finished
+    QList<QStringList> m_waiting;
+};
