@@ -120,10 +120,10 @@ OpeningArgument classifyOpeningArgument(const QString &argument, const QString &
         return {OpeningArgument::NotUnderstood, argument};
     }
     if (hasScheme(argument, QLatin1String("file:"))) {
-        const QUrl url(argument, QUrl::StrictMode);
-        const bool local = url.isValid() && url.isLocalFile()
-                           && (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
-        if (!local)
+        QUrl url(argument, QUrl::StrictMode);
+        if (url.host() == QLatin1String("localhost"))
+            url.setHost({});
+        if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
             return {OpeningArgument::NotUnderstood, argument};
         return classifyPath(url.toLocalFile(), argument);
     }
@@ -146,7 +146,8 @@ QStringList absoluteOpeningArguments(const QStringList &arguments, const QString
 }
 
 ArgumentOpener::ArgumentOpener(MainWindow &window, LocalOpen &localOpen)
-    : QObject(&window), m_window(window), m_localOpen(localOpen)
+    : QObject(&window), m_window(window), m_localOpen(localOpen),
+      m_ready(window.firstActivationDone())  // made after the activation: open at once
 {
     connect(&window, &MainWindow::firstActivationFinished, this, [this] {
         m_ready = true;

@@ -61,6 +61,6 @@ private:
 
     MainWindow &m_window;
     LocalOpen &m_localOpen;
-    bool m_ready = false;  // the first activation has finished
+    bool m_ready;  // the first activation has finished
     QList<QStringList> m_waiting;
 };

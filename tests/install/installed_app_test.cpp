@@ -1,0 +1,232 @@
+// The staged btseeker started the way a desktop starts it: without "qd" (so through the
+// relaunch), offscreen, against a world of its own, with a private runtime folder. It
+// traces its steps to a log (BTSEEKER_TRACE), which is what this test watches.
+
+#include "support/run_process.h"
+#include "support/sample_torrents.h"
+#include "world/world_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kProgram = std::string(BTSEEKER_STAGE) + "/bin/btseeker";
+// A hash the shipped catalogue knows (its entry has three files) and the sample torrent's.
+const std::string kMagnetHash = "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109";
+const std::string kTorrentHash = "8bfabc2f7cc84f553ef3743e7cd8ff54ee74baa5";
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// A temporary folder with the runtime, data and config folders of a private desktop.
+struct Desktop {
+    Desktop()
+    {
+        char name[] = "/tmp/btseeker-installed-XXXXXX";
+        root = mkdtemp(name);
+        for (const char *sub : {"runtime", "data", "config", "world"})
+            fs::create_directories(root / sub);
+        chmod((root / "runtime").c_str(), 0700);
+    }
+    ~Desktop() { fs::remove_all(root); }
+
+    std::vector<std::string> environment() const
+    {
+        return {"QT_QPA_PLATFORM=offscreen", "BTSEEKER_TRACE=1",
+                "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
+                "XDG_DATA_HOME=" + (root / "data").string(),
+                "XDG_CONFIG_HOME=" + (root / "config").string()};
+    }
+    fs::path root;
+};
+
+std::vector<char *> pointers(std::vector<std::string> &texts)
+{
+    std::vector<char *> result;
+    for (std::string &text : texts)
+        result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+// Starts the program with both output streams appended to the log; its pid, -1 on failure.
+pid_t startLogged(std::vector<std::string> argv, const std::vector<std::string> &extra,
+                  const fs::path &log)
+{
+    std::vector<std::string> environment = extra;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string current = *entry;
+        const std::string name = current.substr(0, current.find('=') + 1);
+        bool replaced = false;
+        for (const std::string &added : extra)
+            replaced = replaced || added.starts_with(name);
+        if (!replaced)
+            environment.push_back(current);
+    }
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = -1;
+    std::vector<char *> args = pointers(argv);
+    std::vector<char *> env = pointers(environment);
+    const int failed = posix_spawn(&pid, argv[0].c_str(), &files, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&files);
+    return failed ? -1 : pid;
+}
+
+// Polls the log until the pattern matches (bounded); the first match's groups.
+std::smatch waitForLog(const fs::path &log, const std::string &pattern,
+                       std::chrono::seconds timeout = 90s)
+{
+    const std::regex expression(pattern);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    static std::string content;
+    std::smatch match;
+    do {
+        content = readFile(log);
+        if (std::regex_search(content, match, expression))
+            return match;
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    ADD_FAILURE() << "no \"" << pattern << "\" in the log:\n" << content;
+    return match;
+}
+
+// The running processes of the staged program.
+int runningCopies()
+{
+    const fs::path program = fs::canonical(kProgram);
+    int count = 0;
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc")) {
+        std::error_code error;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        count += !error && exe == program;
+    }
+    return count;
+}
+
+// Ends a process that is not (or no longer) this test's direct child, then reaps it:
+// this test is the sub-reaper of what the programs it starts leave behind.
+void endProcess(pid_t pid, int signal = SIGTERM)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+struct Guard {
+    std::function<void()> atEnd;
+    ~Guard() { atEnd(); }
+};
+
+TEST(InstalledApp, DesktopStartsOpenTheirArgumentsInOneRunningInstance)
+{
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    Desktop desktop;
+
+    // The world's catalogue: the shipped one plus an entry for the sample torrent.
+    std::string catalogue = readFile(btseeker::world::WorldProcess::defaultDataDir() +
+                                     "/catalogue.json");
+    const auto entries = catalogue.find("\"entries\": [");
+    ASSERT_NE(entries, std::string::npos);
+    catalogue.insert(entries + 12, "\n{\"name\": \"movie.mkv\", \"size\": \"1.00 MB\", "
+                                   "\"created\": \"2020-01-01\", \"hash\": \"" +
+                                       kTorrentHash + "\"},");
+    std::ofstream(desktop.root / "world/catalogue.json") << catalogue;
+    auto world = btseeker::world::WorldProcess::start(
+        btseeker::world::WorldProcess::defaultExecutable(), (desktop.root / "world").string());
+    ASSERT_TRUE(world);
+    const fs::path settings = desktop.root / "btseeker.ini";
+    std::ofstream(settings) << "[hosts]\nmaker = " << world->hostPort() << "\ntv = "
+                            << world->hostPort() << "\nvod = " << world->hostPort()
+                            << "\nvodFallback = " << world->hostPort()
+                            << "\naddress = " << world->hostPort() << "\n";
+    const fs::path torrent = desktop.root / "a sample.torrent";
+    std::ofstream(torrent, std::ios::binary) << "d4:info" << btseeker::testing::kSingleFileInfo
+                                             << "e";
+
+    // A browser hands over a whole link: display name and trackers (with ":" in them).
+    const fs::path log = desktop.root / "running.log";
+    const std::string link = "magnet:?xt=urn:btih:" + kMagnetHash +
+                             "&dn=Nirvana&tr=udp%3A%2F%2Ftracker.example%3A80&tr=udp://t:6969";
+    const pid_t starter = startLogged({kProgram, "--config", settings.string(), link},
+                                      desktop.environment(), log);
+    ASSERT_GT(starter, 0);
+    pid_t running = -1;
+    Guard guard{[&] { endProcess(running, SIGKILL); }};
+    int status = 0;
+    ASSERT_EQ(waitpid(starter, &status, 0), starter);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // the relaunch only
+    running = std::stoi(waitForLog(log, R"(btseeker\[(\d+)\]: running instance)")[1]);
+    ASSERT_NE(running, starter);
+    waitForLog(log, R"(btseeker\[\d+\]: page 1 playing http://[^ ]*/stream/)" + kMagnetHash +
+                        "/0\n");
+
+    // A file manager hands over a file:// URI; the second start hands it on and ends
+    // (runProcess waits until both of its processes have closed their output).
+    const std::string uri = "file://" + desktop.root.string() + "/a%20sample.torrent";
+    const auto second = btseeker::testing::runProcess(
+        {kProgram, "--config", settings.string(), uri}, 60, desktop.environment());
+    EXPECT_EQ(second.exitCode, 0) << second.standardError;
+    EXPECT_NE(second.standardError.find("handed over"), std::string::npos)
+        << second.standardError;
+    waitForLog(log, R"(page 1 playing http://[^ ]*/stream/)" + kTorrentHash + "/0\n");
+    EXPECT_EQ(runningCopies(), 1);
+
+    // What is none of the kinds is refused by the running instance; nothing opens.
+    const auto third = btseeker::testing::runProcess({kProgram, "ftp://host/x.mkv"}, 60,
+                                                     desktop.environment());
+    EXPECT_EQ(third.exitCode, 0) << third.standardError;
+    waitForLog(log, R"(btseeker\[\d+\]: refused ftp://host/x\.mkv\n)");
+    EXPECT_EQ(readFile(log).find("opened ftp"), std::string::npos);
+    EXPECT_EQ(runningCopies(), 1);
+
+    // A crashed instance leaves its socket behind; the next start replaces it.
+    endProcess(running, SIGKILL);
+    running = -1;
+    ASSERT_TRUE(fs::exists(desktop.root / "runtime/btseeker.socket"));
+    const fs::path nextLog = desktop.root / "next.log";
+    const pid_t next = startLogged({kProgram, "qd", "--config", settings.string()},
+                                   desktop.environment(), nextLog);
+    ASSERT_GT(next, 0);
+    running = next;
+    waitForLog(nextLog, "btseeker\\[" + std::to_string(next) + "\\]: running instance");
+    struct stat socketStat {};
+    ASSERT_EQ(stat((desktop.root / "runtime/btseeker.socket").c_str(), &socketStat), 0);
+    EXPECT_EQ(socketStat.st_mode & 0077, 0u) << "the socket is for its owner only";
+}
+
+}  // namespace
