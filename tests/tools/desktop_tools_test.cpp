@@ -237,10 +237,13 @@ TEST_F(PrivateDesktop, ThisProgramAsMagnetHandlerIsNoDownloadManagerAndGetsNoLin
         m_commands.magnetHandlerPrefix = c.entry;
         EXPECT_EQ(isThunderInstalled(m_commands), !c.isThisProgram);
         EXPECT_EQ(openWithMagnetHandler(m_commands, link), !c.isThisProgram);
+        if (c.isThisProgram)
+            EXPECT_FALSE(m_stubs.recorded("xdg-open"));  // it was never started
+        else
+            EXPECT_EQ(m_stubs.waitForArguments("xdg-open", 5s), std::vector{link});
+        std::filesystem::remove(m_stubs.file("xdg-open.args"));
         std::filesystem::remove(m_stubs.path() / "data/applications" / c.entry);
     }
-    // Only the handed-over links reached xdg-open, the last of them last.
-    EXPECT_EQ(testing::waitForFile(m_stubs.file("xdg-open.arg"), 5s).value_or(""), link);
     EXPECT_TRUE(testing::waitUntilNoZombies(5s));
 }
 
