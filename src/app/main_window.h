@@ -191,6 +191,8 @@ public slots:
     // "关于..." / "关于软件" (fromPlayer false) and "关于播放器" (true). Window-modal,
     // returns at once; the window deletes itself when closed.
     AboutWindow *showAboutWindow(bool fromPlayer = false);
+    // The about items: shows the window and returns once it is closed, as a modal box does.
+    void runAboutWindow(bool fromPlayer = false);
     // Pops the main menu up at a screen point.
     void popUpMainMenu(const QPoint &screenPos);
 

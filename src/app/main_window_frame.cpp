@@ -13,11 +13,13 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -38,9 +40,9 @@ void MainWindow::bindFrame()
 
     connect(actionMakerSite, &QAction::triggered, this, &MainWindow::openMakerSite);
     connect(actionVisitMakerSite, &QAction::triggered, this, &MainWindow::openMakerSite);
-    connect(actionAbout, &QAction::triggered, this, [this] { showAboutWindow(false); });
-    connect(actionAboutSoftware, &QAction::triggered, this, [this] { showAboutWindow(false); });
-    connect(actionAboutPlayer, &QAction::triggered, this, [this] { showAboutWindow(true); });
+    connect(actionAbout, &QAction::triggered, this, [this] { runAboutWindow(false); });
+    connect(actionAboutSoftware, &QAction::triggered, this, [this] { runAboutWindow(false); });
+    connect(actionAboutPlayer, &QAction::triggered, this, [this] { runAboutWindow(true); });
 
     const SearchPageControls &page = searchControls();
     for (QLabel *label : {logo图片框, 软件名图片框, 软件名标签, page.标题标签, page.欢迎标签,
@@ -86,9 +88,15 @@ void MainWindow::popUpMainMenu(const QPoint &screenPos)
         mainMenu->popup(screenPos);
 }
 
-// Left-button drag on the window's own area moves it, as a title bar would.
+// Left-button drag on the window's own area moves it, as a title bar would. A press that
+// a control did not take (a button's right press, a label's left press) arrives here as
+// well; it is swallowed, as for every control the menus and moving are not bound to.
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
+    if (childAt(event->position().toPoint()) != nullptr) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         popUpMainMenu(event->globalPosition().toPoint());
         return;
@@ -180,6 +188,15 @@ AboutWindow *MainWindow::showAboutWindow(bool fromPlayer)
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->show();
     return about;
+}
+
+void MainWindow::runAboutWindow(bool fromPlayer)
+{
+    const QPointer<AboutWindow> about = showAboutWindow(fromPlayer);
+    QEventLoop untilClosed;
+    connect(about, &QObject::destroyed, &untilClosed, &QEventLoop::quit);
+    if (about)
+        untilClosed.exec();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -81,6 +83,8 @@ private slots:
     void ownedWindowsFollowAMoveExceptToTheOrigin();
     void menusHoldTheirItems();
     void rightClicksAndTheMakersSite();
+    void unboundPressesOnControlsAreIgnored();
+    void aboutItemsReturnOnceTheWindowIsClosed();
     void aboutWindowTexts();
     void startUpListsFromTheMakersHost();
 
@@ -386,6 +390,65 @@ void MainWindowTest::rightClicksAndTheMakersSite()
     w.actionVisitMakerSite->trigger();
     QCOMPARE(urls.opened, (QList<QUrl>{QUrl("https://maker.example/"),
                                        QUrl("https://maker.example/")}));
+}
+
+// Only the window and the named labels pop the main menu up, and only the window's own
+// area moves it: a press a control does not take must not reach the window's handling.
+void MainWindowTest::unboundPressesOnControlsAreIgnored()
+{
+    MainWindow &w = *m_window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const SearchPageControls &page = w.searchControls();
+    page.上一页按钮->show();
+    page.下一页按钮->show();
+    for (QWidget *button : std::initializer_list<QWidget *>{
+             w.搜索标签按钮, w.播放标签按钮, w.直播标签按钮, w.影音标签按钮, w.最小化按钮,
+             w.最大化按钮, w.关闭按钮, page.搜索按钮, page.上一页按钮, page.下一页按钮}) {
+        QTest::mousePress(button, Qt::RightButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(button, Qt::RightButton, {}, QPoint(3, 3));
+        QVERIFY2(!w.mainMenu->isVisible(), qPrintable(button->objectName()));
+    }
+
+    // A drag: press, move by (40, 30), release. On the window's own area it moves the
+    // window; on the two labels it does nothing.
+    const auto drag = [&w](QWidget *from) {
+        const QPoint start = w.pos();
+        const QPoint at(5, 5);
+        QTest::mousePress(from, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 30)),
+                         from->mapToGlobal(QPointF(at + QPoint(40, 30))), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(from, &move);
+        QTest::mouseRelease(from, Qt::LeftButton, {}, at + QPoint(40, 30));
+        return w.pos() - start;
+    };
+    QCOMPARE(drag(page.欢迎标签), QPoint(0, 0));
+    QCOMPARE(drag(page.信息标签), QPoint(0, 0));
+    QCOMPARE(drag(&w), QPoint(40, 30));
+}
+
+void MainWindowTest::aboutItemsReturnOnceTheWindowIsClosed()
+{
+    MainWindow &w = *m_window;
+    w.show();
+    for (QAction *item : {w.actionAbout, w.actionAboutSoftware, w.actionAboutPlayer}) {
+        QPointer<AboutWindow> shown;
+        bool closedByUs = false;
+        QTimer::singleShot(0, &w, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *about = qobject_cast<AboutWindow *>(top); about && about->isVisible())
+                    shown = about;
+            for (AboutWindow *owned : w.findChildren<AboutWindow *>())
+                if (owned->isVisible())
+                    shown = owned;
+            if (shown)
+                closedByUs = shown->close();
+        });
+        item->trigger();  // runs until the window is closed
+        QVERIFY2(closedByUs, qPrintable(item->text()));
+        QVERIFY(shown.isNull());
+    }
 }
 
 void MainWindowTest::aboutWindowTexts()

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -30,6 +31,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 using btseeker::playback::PlayerEngine;
@@ -62,6 +64,8 @@ private slots:
     void cleanup();
 
     void aFolderIsListedInNameOrderAndItsRowsPlayWithoutRequests();
+    void aDroppedOrTypedFolderIsListedNotHandedToTheEngine();
+    void anAddressTheEngineRefusesIsAnsweredAtOnce();
     void droppedTorrentFilesArePlayedThroughTheirInfoHash();
     void aDroppedMediaFileIsOpened();
     void theTypedAddressRule();
@@ -148,6 +152,44 @@ void LocalOpenTest::aFolderIsListedInNameOrderAndItsRowsPlayWithoutRequests()
     window().actionPlayFolder->trigger();
     QCOMPARE(list()->topLevelItemCount(), 0);
     QVERIFY(!window().播放列表窗口->isVisible());
+}
+
+void LocalOpenTest::aDroppedOrTypedFolderIsListedNotHandedToTheEngine()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(m_sample, folder.filePath(QStringLiteral("b.mp4"))));
+    writeFile(folder.filePath(QStringLiteral("a.mkv")), "x");
+    QSignalSpy engineStates(&player(), &PlayerPage::engineStateChanged);
+    const std::function<void()> ways[] = {
+        [&] { emit window().fileDropped(folder.path()); },
+        [&] {
+            window().actionOpenUrl->trigger();
+            window().openAddressWindow()->编辑框1->setText(folder.path());
+            window().openAddressWindow()->确定按钮->click();
+        },
+    };
+    for (const auto &open : ways) {
+        list()->clear();
+        open();
+        QTRY_COMPARE(list()->topLevelItemCount(), 2);
+        QCOMPARE(list()->topLevelItem(1)->text(1), QDir(folder.path()).filePath("b.mp4"));
+        QVERIFY(window().播放列表窗口->isVisible());
+        QCOMPARE(engineStates.size(), 0);
+    }
+}
+
+// Addresses the dialog advertises but the engine does not take: told at once.
+void LocalOpenTest::anAddressTheEngineRefusesIsAnsweredAtOnce()
+{
+    QSignalSpy failed(&player(), &PlayerPage::openFailed);
+    window().actionOpenUrl->trigger();
+    window().openAddressWindow()->编辑框1->setText(QStringLiteral("ed2k://|file|a.avi|1|A|/"));
+    window().openAddressWindow()->确定按钮->click();
+    QCOMPARE(failed.size(), 1);
+    const QString text = PlayerPage::openFailureText(PlayerEngine::OpenFailure::Refused);
+    QCOMPARE(window().打开媒体窗口->标签1->text(), text);
+    QCOMPARE(window().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QVERIFY(!player().state().openPending);
 }
 
 void LocalOpenTest::droppedTorrentFilesArePlayedThroughTheirInfoHash()

@@ -44,11 +44,16 @@ class OnlinePlayTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY(searchtest::world().port() > 0); }
-    void cleanup() { searchtest::world().setFault("address", "normal"); }
+    void cleanup()
+    {
+        searchtest::world().setFault("address", "normal");
+        searchtest::world().setFault("stream", "normal");
+    }
 
     void doubleClickOnAWorldResultListsItsFilesAndPlaysTheFirst();
     void aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage();
     void aRefusedResolutionShowsItsBoxAndOpensNothing();
+    void aStreamTheEngineCannotOpenIsReportedAndPlayGoesOn();
     void statusTextsFollowTheLookupAndTheResolution();
     void nextAndDoubleClickPlayTheirRows();
     void aNewLookupDropsTheRowsOfTheOneItReplaces();
@@ -147,6 +152,41 @@ void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
     QVERIFY(!player.panel().showsPicture());
     player.statusUpdater().step();  // the ticks keep the failure shown
     QCOMPARE(caption(window), kResolveFailure);
+}
+
+// The world's stream answers with bytes that are no video: the engine gives up on the
+// open, 标签1 says so, nothing stays pending, and another row plays.
+void OnlinePlayTest::aStreamTheEngineCannotOpenIsReportedAndPlayGoesOn()
+{
+    QVERIFY(searchtest::world().setFault("stream", "garbage"));
+    PlayerWindow bound(playertest::worldPlaySettings());
+    MainWindow &window = bound.window();
+    searchtest::BoxRecorder boxes;
+    PlayerPage &player = *bound.player.playerPage;
+    QSignalSpy failed(&player, &PlayerPage::openFailed);
+    bound.player.onlinePlay->startFileListLookup(
+        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+
+    QVERIFY(failed.wait(kPlayTimeoutMs));
+    const QString text = failed.first().first().toString();
+    QCOMPARE(text, PlayerPage::openFailureText(PlayerEngine::OpenFailure::NotMedia));
+    QCOMPARE(caption(window), text);
+    QVERIFY(!player.panel().showsPicture());
+    QVERIFY(!player.state().openPending);
+    QCOMPARE(player.engine().GetState(), PlayerEngine::kNothingOpen);
+    QVERIFY(boxes.boxes.empty());
+    player.statusUpdater().step();  // the ticks leave the report on
+    QCOMPARE(caption(window), text);
+    QVERIFY(window.打开媒体窗口->isVisible());
+
+    QVERIFY(searchtest::world().setFault("stream", "normal"));
+    bound.player.onlinePlay->playRow(1);
+    QVERIFY2(waitUntil([&] { return player.engine().GetState() == PlayerEngine::kPlaying; },
+                       kPlayTimeoutMs),
+             player.engine().LastError().c_str());
+    QCOMPARE(player.state().currentEntryRow, 1);
+    QCOMPARE(caption(window), QString());
+    QCOMPARE(failed.size(), 1);
 }
 
 void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()

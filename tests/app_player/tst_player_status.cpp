@@ -56,6 +56,7 @@ private slots:
     void oneStepPerStateAndProgress();
     void bufferingEndsWithAnOpaquePanelAgain();
     void transitionsEndOpensAndClosingsBetweenTicks();
+    void everyCaptionFitsWithinTheLabel();
     void durationAndPositionGoToTheSliderAndTheTimeLabels();
     void timeTextsKeepTwoDigitsPerField();
 
@@ -201,6 +202,38 @@ void PlayerStatusTest::transitionsEndOpensAndClosingsBetweenTicks()
     m_updater->transition(6, 0);
     QCOMPARE(m_closings, 2);
     QVERIFY(!m_state.lookupBusy);
+}
+
+// Each text wraps within 标签1's width; a run without a break point shrinks the font
+// until it fits, and the next text starts from the label's own font again.
+void PlayerStatusTest::everyCaptionFitsWithinTheLabel()
+{
+    QLabel *label = m_window->打开媒体窗口->标签1;
+    QVERIFY(label->wordWrap());
+    const int designPixels = label->font().pixelSize();
+    const int width = label->width() - 16;  // the side padding
+    const QString texts[] = {
+        QStringLiteral("读取网络资源中，请稍等......"), QStringLiteral("读取网络资源失败，请返回重试"),
+        QStringLiteral("解析视频中，请稍等......"), QStringLiteral("解析失败：请重试或换个资源播放"),
+        QStringLiteral("正在打开视频"), QStringLiteral("正在缓冲，已完成100%"),
+        QStringLiteral("无法播放：http://127.0.0.1:8080/stream/0123456789ABCDEF0123456789ABCDEF01234567/12"),
+    };
+    for (const QString &text : texts) {
+        m_panel->showStatus(text);
+        const QFontMetrics metrics(label->font());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, width, 10000),
+                                                  Qt::TextWordWrap | Qt::AlignHCenter, text);
+        QVERIFY2(needed.width() <= width, qPrintable(text));
+        QVERIFY2(needed.height() <= label->height(), qPrintable(text));
+        if (!text.contains(QLatin1String("http")))
+            QCOMPARE(label->font().pixelSize(), designPixels);
+        else
+            QVERIFY(label->font().pixelSize() < designPixels);
+    }
+    m_panel->showStatus(texts[0]);
+    QCOMPARE(label->font().pixelSize(), designPixels);
+    // The failure text is wider than one line: it takes two.
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(texts[3]) > width);
 }
 
 void PlayerStatusTest::durationAndPositionGoToTheSliderAndTheTimeLabels()
