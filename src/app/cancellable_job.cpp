@@ -1,5 +1,7 @@
 #include "app/cancellable_job.h"
 
+#include <QDeadlineTimer>
+
 namespace btseeker::app {
 
 CancellableJob::~CancellableJob()
@@ -11,6 +13,16 @@ CancellableJob::~CancellableJob()
             delete thread.data();
         }
     }
+}
+
+bool CancellableJob::waitForWorkers(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (const QPointer<QThread> &thread : m_threads) {
+        if (thread && !thread->wait(deadline))
+            return false;
+    }
+    return true;
 }
 
 void CancellableJob::cancel()

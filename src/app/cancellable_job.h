@@ -35,6 +35,11 @@ public:
 
     // Between start() and its done, or a cancel().
     bool running() const { return m_state->running; }
+    // Counts start() and cancel() calls: a done that checks it after a nested event loop
+    // (a message box) knows whether its run is still the newest.
+    unsigned generation() const { return m_state->generation; }
+    // Waits until every run, cancelled ones included, has returned; false on time-out.
+    bool waitForWorkers(int timeoutMs);
 
 private:
     struct State {

@@ -10,20 +10,12 @@
 #include "playback/playback_messages.h"
 
 #include <QLabel>
-#include <QMetaObject>
 #include <QTreeWidget>
 
 namespace playback = btseeker::playback;
 using btseeker::app::fromGbk;
 using btseeker::app::toGbk;
 using btseeker::app::displayLine;
-
-namespace {
-
-// Lookups, resolutions and a few stragglers that are winding down after a cancel.
-constexpr int kWorkerThreads = 4;
-
-}  // namespace
 
 OnlinePlay::OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searchPage,
                        FetchFactory fetchFactory)
@@ -35,7 +27,6 @@ OnlinePlay::OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searc
                                   : FetchFactory(playback::httpPageFetch)),
       m_filler(new PlayListFiller(window.播放列表窗口->文件列表框, this))
 {
-    m_workers.setMaxThreadCount(kWorkerThreads);
     if (searchPage)
         connect(searchPage, &SearchPage::resultActivated, this, &OnlinePlay::playResult);
     QTreeWidget *list = m_window.播放列表窗口->文件列表框;
@@ -45,13 +36,6 @@ OnlinePlay::OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searc
             &OnlinePlay::playNextRow);
 }
 
-OnlinePlay::~OnlinePlay()
-{
-    m_lookup.cancel->store(true);
-    m_resolution.cancel->store(true);
-    m_workers.waitForDone();
-}
-
 void OnlinePlay::showStatus(const std::string &gbkText)
 {
     m_player.panel().showStatus(fromGbk(gbkText));
@@ -59,16 +43,13 @@ void OnlinePlay::showStatus(const std::string &gbkText)
 
 void OnlinePlay::cancelLookup()
 {
-    m_lookup.cancel->store(true);
-    m_lookup = Job{m_lookup.id + 1};
+    m_lookup.cancel();
     m_lookupRunning = false;
 }
 
 void OnlinePlay::cancelResolution()
 {
-    m_resolution.cancel->store(true);
-    m_resolution = Job{m_resolution.id + 1};
-    m_resolutionRunning = false;
+    m_resolution.cancel();
 }
 
 void OnlinePlay::playResult(int, const btseeker::search::SearchResult &result)
@@ -89,32 +70,34 @@ void OnlinePlay::startFileListLookup(const std::optional<std::string> &selectedR
     const PlayListFiller::FillHandle fill = m_filler->restart();
 
     m_lookupRunning = true;
-    const int id = m_lookup.id;
-    const std::shared_ptr<std::atomic<bool>> cancel = m_lookup.cancel;
-    m_workers.start([this, id, cancel, hash, fill] {
-        const playback::PageFetch fetch = m_fetchFactory(cancel.get());
-        auto outcome = std::make_shared<playback::FileListOutcome>(playback::runFileListLookup(
-            hash, m_settings, fetch,
-            [this, &fill](const playback::FileListRow &row) {
-                m_filler->push(fill, {displayLine(row.text), {}, row.index});
-            },
-            cancel.get()));
-        if (outcome->cancelled)
-            return;
-        m_filler->finish(fill, [this, id, outcome] { finishLookup(id, std::move(*outcome)); });
-    });
+    m_lookup.start(
+        [this, hash, fill](const std::atomic<bool> &cancel) {
+            return playback::runFileListLookup(
+                hash, m_settings, m_fetchFactory(&cancel),
+                [this, &fill](const playback::FileListRow &row) {
+                    m_filler->push(fill, {displayLine(row.text), {}, row.index});
+                },
+                &cancel);
+        },
+        [this, fill](playback::FileListOutcome found) {
+            // After the rows: the lookup ends once the list shows all of them.
+            auto outcome = std::make_shared<playback::FileListOutcome>(std::move(found));
+            m_filler->finish(fill, [this, generation = m_lookup.generation(), outcome] {
+                finishLookup(generation, std::move(*outcome));
+            });
+        });
 }
 
-void OnlinePlay::finishLookup(int id, playback::FileListOutcome outcome)
+void OnlinePlay::finishLookup(unsigned generation, playback::FileListOutcome outcome)
 {
-    if (id != m_lookup.id)
+    if (generation != m_lookup.generation())
         return;
     m_lookupRunning = false;
     playback::PlaybackState &state = m_player.state();
     if (outcome.failure) {
         MessageBoxes::error(&m_window, fromGbk(outcome.failure->caption),
                             fromGbk(outcome.failure->text));
-        if (id != m_lookup.id)
+        if (generation != m_lookup.generation())
             return;  // a new lookup started while the box was open
         state.lookupBusy = true;
         showStatus(outcome.failure->text);
@@ -161,27 +144,18 @@ void OnlinePlay::startPlayEntry()
     }
 
     showStatus(playback::resolveStatusText());
-    m_resolutionRunning = true;
-    const int id = m_resolution.id;
-    const std::shared_ptr<std::atomic<bool>> cancel = m_resolution.cancel;
-    const std::string hash = state.lookupHash;
-    const std::string index = state.entryIndexText;
-    m_workers.start([this, id, cancel, hash, index] {
-        const playback::Resolution resolution = playback::resolveAddress(
-            hash, index, m_settings, m_fetchFactory(cancel.get()), cancel.get());
-        if (resolution.cancelled)
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, id, resolution] { finishResolution(id, resolution); },
-            Qt::QueuedConnection);
-    });
+    m_resolution.start(
+        [this, hash = state.lookupHash, index = state.entryIndexText](
+            const std::atomic<bool> &cancel) {
+            return playback::resolveAddress(hash, index, m_settings, m_fetchFactory(&cancel),
+                                            &cancel);
+        },
+        [this](const playback::Resolution &resolution) { finishResolution(resolution); });
 }
 
-void OnlinePlay::finishResolution(int id, const playback::Resolution &resolution)
+void OnlinePlay::finishResolution(const playback::Resolution &resolution)
 {
-    if (id != m_resolution.id)
-        return;
-    m_resolutionRunning = false;
+    const unsigned generation = m_resolution.generation();
     playback::PlaybackState &state = m_player.state();
     if (playback::finishPlayEntry(state, resolution)) {
         m_player.openPlayAddress(true);
@@ -191,7 +165,7 @@ void OnlinePlay::finishResolution(int id, const playback::Resolution &resolution
     if (resolution.failure) {
         MessageBoxes::error(&m_window, fromGbk(resolution.failure->caption),
                             fromGbk(resolution.failure->text));
-        if (id == m_resolution.id)
+        if (generation == m_resolution.generation())
             showStatus(resolution.failure->text);
     }
     emit resolutionFinished(false);

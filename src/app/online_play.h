@@ -7,6 +7,7 @@
 // resolution and drops the rows the old lookup still had queued; a new play of a row
 // cancels the running resolution. After a failed resolution nothing is opened.
 
+#include "app/cancellable_job.h"
 #include "app/online_play_rows.h"
 #include "config/settings.h"
 #include "playback/address_resolution.h"
@@ -14,7 +15,6 @@
 #include "playback/page_fetch.h"
 
 #include <QObject>
-#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -41,14 +41,16 @@ public:
     // "在线播放"), the play list's double click and the control bar's 下一个按钮.
     OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searchPage,
                FetchFactory fetchFactory = {});
-    ~OnlinePlay() override;
 
     PlayListFiller &playList() { return *m_filler; }
 
     // True while a lookup or a resolution of this object is under way.
-    bool running() const { return m_lookupRunning || m_resolutionRunning; }
+    bool running() const { return m_lookupRunning || m_resolution.running(); }
     // Waits until every worker, cancelled ones included, has returned; false on time-out.
-    bool waitForWorkers(int timeoutMs) { return m_workers.waitForDone(timeoutMs); }
+    bool waitForWorkers(int timeoutMs)
+    {
+        return m_lookup.waitForWorkers(timeoutMs) && m_resolution.waitForWorkers(timeoutMs);
+    }
 
 public slots:
     // startFileListLookup: the hash is pendingInfoHash when set, else the info hash of
@@ -72,15 +74,10 @@ signals:
     void resolutionFinished(bool resolved);
 
 private:
-    struct Job {
-        int id = 0;
-        std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-    };
-
     void cancelLookup();
     void cancelResolution();
-    void finishLookup(int id, btseeker::playback::FileListOutcome outcome);
-    void finishResolution(int id, const btseeker::playback::Resolution &resolution);
+    void finishLookup(unsigned generation, btseeker::playback::FileListOutcome outcome);
+    void finishResolution(const btseeker::playback::Resolution &resolution);
     void showStatus(const std::string &gbkText);
 
     MainWindow &m_window;
@@ -88,9 +85,8 @@ private:
     btseeker::config::Settings m_settings;  // a copy: workers read it
     FetchFactory m_fetchFactory;
     PlayListFiller *m_filler;
-    Job m_lookup;
-    Job m_resolution;
-    bool m_lookupRunning = false;
-    bool m_resolutionRunning = false;
-    QThreadPool m_workers;  // last: the destructor waits for the workers first
+    bool m_lookupRunning = false;  // until its rows are in the list
+    // Last: they cancel and wait for their workers before anything the workers read goes.
+    btseeker::app::CancellableJob m_lookup{this};
+    btseeker::app::CancellableJob m_resolution{this};
 };

@@ -40,6 +40,7 @@ private slots:
     void cancelDropsTheResultAndStopsTheWork();
     void destructionWaitsForTheWorkAndDropsTheResult();
     void contextGoneFirstDropsTheResult();
+    void waitForWorkersCoversCancelledRuns();
 };
 
 void CancellableJobTest::resultArrivesQueuedOnTheContextThread()
@@ -127,6 +128,26 @@ void CancellableJobTest::contextGoneFirstDropsTheResult()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QVERIFY(!delivered);
+}
+
+void CancellableJobTest::waitForWorkersCoversCancelledRuns()
+{
+    QObject context;
+    CancellableJob job(&context);
+    std::atomic<bool> release{false};
+    job.start(
+        [&](const std::atomic<bool> &) {
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        },
+        [](int) {});
+    const unsigned started = job.generation();
+    job.cancel();
+    QVERIFY(job.generation() != started);
+    QVERIFY(!job.waitForWorkers(0));  // the cancelled run ignores its flag and still runs
+    release = true;
+    QVERIFY(job.waitForWorkers(10000));
 }
 
 QTEST_GUILESS_MAIN(CancellableJobTest)
