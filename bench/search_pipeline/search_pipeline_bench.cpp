@@ -98,10 +98,12 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["latency_ms"] = latencyMs;
-    state.counters["own_ms"] = ownNanoseconds / 1e6 / iterations;
-    state.counters["wait_ms"] = waitNanoseconds / 1e6 / iterations;
-    state.counters["own_per_wait"] =
-        waitNanoseconds > 0 ? static_cast<double>(ownNanoseconds) / waitNanoseconds : 0.0;
+    if (!parallel) {  // overlapping waits leave no own time to subtract
+        state.counters["own_ms"] = ownNanoseconds / 1e6 / iterations;
+        state.counters["wait_ms"] = waitNanoseconds / 1e6 / iterations;
+        state.counters["own_per_wait"] =
+            waitNanoseconds > 0 ? static_cast<double>(ownNanoseconds) / waitNanoseconds : 0.0;
+    }
     state.counters["page_KiB"] = pageBytes / 1024.0 / iterations;
     state.counters["wall_ms"] = wallNanoseconds / 1e6 / iterations;
     state.counters["slowest_ms"] = slowestSum / 1e6 / iterations;
