@@ -15,7 +15,7 @@ void SameTorrentMark::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0x3d, 0x5f, 0x8c));
+    painter->setBrush(QColor(0xd9, 0x82, 0x2b));  // apart from the selection colour
     painter->drawEllipse(mark);
     QFont font = option.font;
     font.setPixelSize(11);
