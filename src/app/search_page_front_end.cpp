@@ -91,6 +91,10 @@ void SearchPageFrontEnd::setMergeSameTorrents(bool merge)
     QListWidget *list = m_controls.超级列表框1;
     for (int row = 0; row < list->count() && row < m_groups.rowCount(); ++row)
         list->item(row)->setHidden(merge && m_groups.firstOf(row) != row);
+    // A selected row that is now hidden hands its selection to its group's first row.
+    const int current = list->currentRow();
+    if (current >= 0 && list->item(current)->isHidden())
+        list->setCurrentRow(m_groups.firstOf(current));
 }
 
 void SearchPageFrontEnd::layoutChanged(const search::SearchLayout &layout)

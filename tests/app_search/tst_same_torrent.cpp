@@ -130,6 +130,8 @@ void SameTorrentTest::markDetailsLineAndMergeToggle()
     const QString caption = w.windowTitle();
     w.actionMergeSameTorrents->setChecked(true);
     QCOMPARE(visibleTitles(list), all.mid(0, 3));
+    // The selected later row was merged into the first: the actions now act on that.
+    QCOMPARE(s.page->selectedResult(), 0);
     QCOMPARE(list->count(), 4);  // hidden, not removed
     QCOMPARE(s.page->frontEnd().results().listedCount(), 4);
     QCOMPARE(status->text(), statusText);

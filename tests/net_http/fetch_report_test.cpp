@@ -2,6 +2,7 @@
 // exchange goes wrong part way, on raw loopback servers (IPv4 and IPv6).
 
 #include "fetch_limits_guard.h"
+#include "loopback_http.h"
 #include "raw_server.h"
 
 #include "net/http_fetch.h"
@@ -71,11 +72,15 @@ TEST(HttpFetchReport, RefusedTimedOutAndUnusable)
 {
     ScopedFetchLimits limits({.connectTimeoutSeconds = 1, .requestTimeoutSeconds = 1});
     RawServer silent;
+    // Plain HTTP where TLS was expected: the server answers the handshake with a 400.
+    LoopbackHttp plain;
+    ASSERT_TRUE(plain.running());
     const struct {
         std::string url;
         const char *reason;
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", "refused"},
+        {"https://127.0.0.1:" + std::to_string(plain.port()) + "/", "TLS error"},
         {"http://" + silent.base() + "/", "time-out after 1 s"},
         {"http://h:99999/", "bad address"},
     };
