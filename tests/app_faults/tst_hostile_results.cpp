@@ -125,7 +125,7 @@ void HostileResultsTest::shownLiterallyAndHandedOverIntact()
     window->actionThunderPlayerPlay->trigger();
     QCOMPARE(searchtest::recordedArguments(stubs, QStringLiteral("xdg-open")), QStringList{link});
     QCOMPARE(searchtest::recordedArguments(stubs, QStringLiteral("player")), QStringList{link});
-    QTest::qWait(200);  // anything a shell had started would have run by now
+    QVERIFY(searchtest::laterProgramHasRun(stubs));  // what a shell started would have run
     QVERIFY(!anyInjectedCommandRan(stubs));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/search_page.h"
 #include "net/charset.h"
+#include "tools/child_process.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -161,6 +162,13 @@ QStringList recordedArguments(const btseeker::testing::StubFolder &stubs, const 
     for (const std::string &argument : stubs.arguments(name).value_or(std::vector<std::string>{}))
         arguments << QString::fromStdString(argument);
     return arguments;
+}
+
+bool laterProgramHasRun(const btseeker::testing::StubFolder &stubs)
+{
+    if (!btseeker::tools::startDetached({stubs.writeRecorder("later")}))
+        return false;
+    return QTest::qWaitFor([&] { return stubs.recorded("later"); }, 10000);
 }
 
 }  // namespace searchtest

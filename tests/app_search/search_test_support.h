@@ -82,5 +82,8 @@ QString fromGbk(const std::string &gbk);
 btseeker::tools::ToolCommands stubTools(const btseeker::testing::StubFolder &stubs);
 // Every argument the recorder `program` got, once it has run (bounded wait).
 QStringList recordedArguments(const btseeker::testing::StubFolder &stubs, const QString &program);
+// For "nothing was started": starts a recorder of its own ("later") and waits until it
+// has run, so that a program the app would have started before it has had its chance.
+bool laterProgramHasRun(const btseeker::testing::StubFolder &stubs);
 
 }  // namespace searchtest

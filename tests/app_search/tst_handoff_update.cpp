@@ -133,7 +133,7 @@ void HandOffUpdateTest::handOffs()
     if (handedOver) {
         QCOMPARE(searchtest::recordedArguments(stubs, program), QStringList{QString::fromUtf8(kLink)});
     } else {
-        QTest::qWait(300);
+        QVERIFY(searchtest::laterProgramHasRun(stubs));
         QVERIFY(!stubs.recorded("player"));
         QVERIFY(!stubs.recorded("xdg-open"));
     }

@@ -225,7 +225,8 @@ void WebPagesTest::noBrowserEngineUntilAWebPageIsShown()
     w.showSearchPage();
     w.高级选择夹1->setCurrentIndex(MainWindow::WebPlayPage);  // empty web play
     w.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();  // anything the page switches queued has run
+    QCoreApplication::processEvents();
     QVERIFY(!btseeker::web::browserEngineLoaded());
     QVERIFY(!engineLibraryMapped());
     QCOMPARE(engineProcessCount(), 0);

@@ -102,7 +102,9 @@ void WebViewsTest::blankBrowserStartsNoEngine()
     page.show();
     browser.navigate(BrowserView::blankAddress());
     browser.runJavaScript(QStringLiteral("1"), [](const QVariant &) { QFAIL("no page"); });
-    QTest::qWait(100);
+    // Whatever the calls above queued has run; without an engine nothing else can come.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(browser.address(), BrowserView::blankAddress());
     QVERIFY(!browser.hasEngine());
     QVERIFY(!browserEngineLoaded());
