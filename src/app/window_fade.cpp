@@ -1,5 +1,6 @@
 #include "app/window_fade.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -32,6 +33,49 @@ void setWindowOpacity(QWidget *window, int mode, int level)
         if (xcb_connection_t *connection = x11->connection())
             xcb_flush(connection);
 }
+
+namespace {
+
+// A window's first paint (its layout, fonts and pictures) can hold the loop for a
+// tenth of a second and more: the steps start after it, while the window is still
+// at level 0, so that it does not stall the fade on its first levels. A window that
+// is not painted soon (not exposed) fades all the same.
+constexpr int kFirstPaintWaitMs = 250;
+
+class FirstPaintStart : public QObject {
+public:
+    FirstPaintStart(QWidget *window, QTimer *timer) : QObject(timer), m_timer(timer)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(kFirstPaintWaitMs, this, &FirstPaintStart::start);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The rest of the window paints in the same pass: start on the next turn.
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, &FirstPaintStart::start);
+        return false;
+    }
+
+private:
+    void start()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        m_timer->start();
+        deleteLater();
+    }
+
+    QTimer *m_timer;
+    bool m_started = false;
+};
+
+void startAfterFirstPaint(QWidget *window, QTimer *timer) { new FirstPaintStart(window, timer); }
+
+}  // namespace
 
 std::vector<int> fadeInLevels(int stepDelay)
 {
@@ -71,7 +115,7 @@ void fadeInWindow(QWidget *window, QWidget *owner, int stepDelay)
             timer->deleteLater();
         }
     });
-    timer->start();
+    startAfterFirstPaint(window, timer);
 }
 
 }  // namespace btseeker::app

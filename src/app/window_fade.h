@@ -19,7 +19,8 @@ void setWindowOpacity(QWidget *window, int mode, int level);
 std::vector<int> fadeInLevels(int stepDelay);
 
 // Hides the window, makes it owned by owner when one is given, shows it at level 0
-// and steps through fadeInLevels, one level per stepDelay ms (0: next event loop turn).
+// and, once it has been painted, steps through fadeInLevels, one level per stepDelay
+// ms (0: next event loop turn). Every level reaches the display before the next.
 void fadeInWindow(QWidget *window, QWidget *owner, int stepDelay);
 
 // Exit fade-out: 255, 251, ..., 3 (64 ticks) before the process ends.

@@ -9,7 +9,8 @@
 //       REALTIME is this client's wall clock when the change arrived (seconds since the
 //       epoch, as bash's EPOCHREALTIME), SERVER_MS the X server's time stamp of the
 //       change and LEVEL the opacity in 0..255 (255 when the property was removed, which
-//       is how a window is made opaque). "ready" comes first, once the watch is set up;
+//       is how a window is made opaque; -1 when the value was gone before it could be
+//       read: the window went away or the next change came first). "ready" comes first, once the watch is set up;
 //       "unmapped REALTIME" when the window goes; the program ends when the window is
 //       destroyed or the display closes.
 
@@ -73,7 +74,7 @@ std::string windowTitle(Display *display, Window window)
     return title;
 }
 
-// 255 when the property is missing: the window is opaque.
+// -1 when the property cannot be read (any more).
 int opacityLevel(Display *display, Window window, Atom opacity)
 {
     Atom type = None;
@@ -81,7 +82,7 @@ int opacityLevel(Display *display, Window window, Atom opacity)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    int level = 255;
+    int level = -1;
     if (XGetWindowProperty(display, window, opacity, 0, 1, False, XA_CARDINAL, &type, &format,
                            &count, &after, &data)
             == Success
