@@ -69,11 +69,15 @@ std::string execProgram(const std::filesystem::path &file)
     return {};
 }
 
+// The player's path; empty when it is not found or is this program.
 std::string playerPath(const ToolCommands &commands)
 {
     const std::string path =
         commands.searchPath.empty() ? currentSearchPath() : commands.searchPath;
-    return findExecutable(commands.playerCommand, path);
+    std::string program = findExecutable(commands.playerCommand, path);
+    if (std::filesystem::path(program).filename() == commands.ownProgramName)
+        return {};
+    return program;
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // with the link as its only argument. No shell is involved anywhere.
 //
 // Once this program is installed it may itself be the desktop's magnet handler: that
-// handler is no download manager, and no link is handed to it.
+// handler is no download manager, and no link is handed to it; nor is this program
+// ever taken as the player.
 
 #include "config/settings.h"
 #include "product_info.h"

@@ -168,6 +168,15 @@ TEST_F(HandOver, MissingPlayerOrHandlerIsNotStarted)
     EXPECT_FALSE(openWithMagnetHandler(m_commands, link));
 }
 
+TEST_F(HandOver, ThisProgramIsNeverThePlayer)
+{
+    m_stubs.writeRecorder("btseeker");
+    m_commands.playerCommand = "btseeker";
+    EXPECT_FALSE(isPlayerInstalled(m_commands));
+    EXPECT_FALSE(startPlayerWith(m_commands, "magnet:?xt=urn:btih:AB"));
+    EXPECT_FALSE(m_stubs.recorded("btseeker"));
+}
+
 // A desktop of its own: private XDG data and config folders in which the real xdg-mime
 // makes a desktop entry the magnet default.
 class PrivateDesktop : public ::testing::Test {
