@@ -27,7 +27,8 @@ namespace btseeker::search {
 
 // Fetches one address; returns the body, empty on failure. It should end promptly,
 // with an empty body, once *cancel becomes true. When report is not null it may fill
-// in the status and the reason (the driver measures bytes and time itself).
+// in the status and the reason (the driver measures bytes and time itself). With
+// parallelSources it is called from four threads at once.
 using FetchFunction = std::function<std::string(
     const std::string &url, const std::atomic<bool> *cancel, net::FetchReport *report)>;
 

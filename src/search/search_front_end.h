@@ -85,9 +85,10 @@ public:
         (void)caption;
         (void)titleLabel;
     }
-    // The result list was emptied.
+    // The result list was emptied. The driver keeps no results: a front end that needs
+    // them keeps them (CollectingFrontEnd, or the window's list and store).
     virtual void resultsCleared() {}
-    // One result appended at 0-based index; the store already holds it.
+    // One result appended at 0-based index (the index is the count of results before it).
     virtual void resultAdded(const SearchResult &result, int index)
     {
         (void)result;
