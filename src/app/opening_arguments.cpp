@@ -39,8 +39,27 @@ const QSet<QString> &mediaExtensions()
     return extensions;
 }
 
+// A 32-character base32 hash (RFC 4648 alphabet, either case) as 40 upper-case hex digits.
+QString hexFromBase32(const QString &hash)
+{
+    QByteArray bytes;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (const QChar c : hash) {
+        const char letter = c.toUpper().toLatin1();
+        buffer = (buffer << 5) | (letter >= 'A' && letter <= 'Z' ? letter - 'A' : letter - '2' + 26);
+        bits += 5;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.append(static_cast<char>((buffer >> bits) & 0xff));
+        }
+    }
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
 // The hash of the first "xt=urn:btih:" parameter, empty when there is none or it is no
-// hash. Browsers hand over whole links: display name, trackers (with ":" in them) and all.
+// hash; a base32 hash comes back in hex, the form the file-list service takes. Browsers
+// hand over whole links: display name, trackers (with ":" in them) and all.
 QString btihHash(const QString &link)
 {
     static const QRegularExpression hash(
@@ -53,7 +72,9 @@ QString btihHash(const QString &link)
         if (!parameter.startsWith(prefix, Qt::CaseInsensitive))
             continue;
         const QString value = parameter.mid(prefix.size());
-        return hash.match(value).hasMatch() ? value : QString();
+        if (!hash.match(value).hasMatch())
+            return {};
+        return value.size() == 32 ? hexFromBase32(value) : value;
     }
     return {};
 }

@@ -26,7 +26,7 @@ struct OpeningArgument {
 QStringList openingArgumentsFrom(const std::vector<std::string> &arguments);
 
 // A magnet link (any letter case in "magnet:", with an "xt=urn:btih:" parameter holding a
-// 40-digit hex or 32-character base32 hash), an existing .torrent file (the rule of a
+// 40-digit hex or 32-character base32 hash; base32 becomes hex), an existing .torrent file (the rule of a
 // dropped file), media file (an extension of the media filter) or folder, a local file://
 // URI naming one of these, or an http or https address. Relative paths are taken from
 // workingFolder.

@@ -107,7 +107,11 @@ void OpeningArgumentsTest::classification_data()
     QTest::addRow("magnet with name and trackers")
         << magnet + kHash + "&dn=a%20b&tr=udp://t.example:80" << A::MagnetLink << magnet + kHash;
     QTest::addRow("magnet, scheme in capitals, xt not first")
-        << "MAGNET:?dn=x&xt=urn:btih:" + kBase32Hash << A::MagnetLink << magnet + kBase32Hash;
+        << "MAGNET:?dn=x&xt=urn:btih:" + kBase32Hash << A::MagnetLink
+        << magnet + "00443214C74254B635CF84653A56D7C675BE77DF";
+    QTest::addRow("magnet with a lower-case base32 hash")
+        << magnet + kBase32Hash.toLower() << A::MagnetLink
+        << magnet + "00443214C74254B635CF84653A56D7C675BE77DF";
     QTest::addRow("magnet without a btih") << "magnet:?dn=x&xt=urn:sha1:" + kHash
                                            << A::NotUnderstood << "magnet:?dn=x&xt=urn:sha1:" + kHash;
     QTest::addRow("magnet with a short hash") << magnet + "ABC" << A::NotUnderstood << magnet + "ABC";
