@@ -54,6 +54,7 @@ private slots:
     void aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage();
     void aRefusedResolutionShowsItsBoxAndOpensNothing();
     void aStreamTheEngineCannotOpenIsReportedAndPlayGoesOn();
+    void anOpenThatMakesNoProgressEndsAtTheRequestTimeOut();
     void statusTextsFollowTheLookupAndTheResolution();
     void nextAndDoubleClickPlayTheirRows();
     void aNewLookupDropsTheRowsOfTheOneItReplaces();
@@ -187,6 +188,33 @@ void OnlinePlayTest::aStreamTheEngineCannotOpenIsReportedAndPlayGoesOn()
     QCOMPARE(player.state().currentEntryRow, 1);
     QCOMPARE(caption(window), QString());
     QCOMPARE(failed.size(), 1);
+}
+
+// The stream server never answers: after the request time-out the player gives the
+// open up, stops the engine and says so.
+void OnlinePlayTest::anOpenThatMakesNoProgressEndsAtTheRequestTimeOut()
+{
+    QVERIFY(searchtest::world().setFault("stream", "silent"));
+    btseeker::config::Settings settings = playertest::worldPlaySettings();
+    settings.requestTimeoutSeconds = 2;
+    PlayerWindow bound(settings);
+    PlayerPage &player = *bound.player.playerPage;
+    QCOMPARE(player.openTimeoutMs(), 2000);
+    QSignalSpy failed(&player, &PlayerPage::openFailed);
+    QSignalSpy states(&player, &PlayerPage::engineStateChanged);
+    bound.player.onlinePlay->startFileListLookup(
+        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+
+    QVERIFY(failed.wait(kPlayTimeoutMs));
+    QVERIFY(failed.first().first().toString().contains(QStringLiteral("超时")));
+    QCOMPARE(caption(bound.window()), failed.first().first().toString());
+    QVERIFY(waitUntil([&] { return player.engine().GetState() == PlayerEngine::kNothingOpen; }));
+    QVERIFY(!player.state().openPending);
+    QList<int> passed;
+    for (const QList<QVariant> &change : states)
+        passed << change.at(1).toInt();
+    QCOMPARE(passed, (QList<int>{PlayerEngine::kOpening, PlayerEngine::kClosing,
+                                 PlayerEngine::kNothingOpen}));
 }
 
 void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()
