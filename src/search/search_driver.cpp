@@ -5,6 +5,7 @@
 #include "net/text.h"
 #include "product_info.h"
 #include "search/keyword.h"
+#include "search/page_fetches.h"
 #include "search/scrapers.h"
 
 #include <algorithm>
@@ -115,62 +116,6 @@ std::string sourceUrl(int source, const std::string &host, const std::string &se
         return {};
     }
 }
-
-// The pages of one request, handed out in source order: fetched when asked for (one
-// after the other) or all four started at once. The destructor waits for the fetches
-// still running; they end promptly once the request is cancelled.
-class SearchDriver::PageFetches {
-public:
-    PageFetches(SearchDriver &driver, const std::array<std::string, 4> &urls, bool parallel)
-        : m_driver(driver), m_urls(urls), m_parallel(parallel)
-    {
-        if (!parallel)
-            return;
-        for (int i = 0; i < kSourceCount; ++i) {
-            if (m_urls[i].empty())
-                continue;
-            m_threads.emplace_back([this, i] {
-                Fetched fetched = m_driver.fetchPage(m_urls[i]);
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_pages[i] = std::move(fetched);
-                    m_done[i] = true;
-                }
-                m_ready.notify_all();
-            });
-        }
-    }
-    ~PageFetches()
-    {
-        for (std::thread &thread : m_threads)
-            thread.join();
-    }
-    PageFetches(const PageFetches &) = delete;
-    PageFetches &operator=(const PageFetches &) = delete;
-
-    // A source without an address gets an empty page, as a failed fetch would.
-    Fetched take(int source)
-    {
-        const std::size_t i = std::size_t(source - 1);
-        if (m_urls[i].empty())
-            return {};
-        if (!m_parallel)
-            return m_driver.fetchPage(m_urls[i]);
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [&] { return m_done[i]; });
-        return std::move(m_pages[i]);
-    }
-
-private:
-    SearchDriver &m_driver;
-    const std::array<std::string, 4> m_urls;
-    const bool m_parallel;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::array<Fetched, 4> m_pages;
-    std::array<bool, 4> m_done{};
-    std::vector<std::thread> m_threads;
-};
 
 SearchDriver::SearchDriver(SearchDriverOptions options)
     : m_fetch(std::move(options.fetch)),
@@ -368,7 +313,8 @@ void SearchDriver::runPipeline(const Request &request)
         m_state.perPageQuota = kPerPageQuota;
     }
     if (!selfTest) {
-        PageFetches pages(*this, urls, m_parallelSources);
+        PageFetches pages([this](const std::string &url) { return fetchPage(url); }, urls,
+                          m_parallelSources);
         for (int source = 1; source <= kSourceCount; ++source) {
             if (!parsePage(request, source, pages.take(source)))
                 return;
@@ -386,11 +332,11 @@ void SearchDriver::runPipeline(const Request &request)
     frontEnd().searchFinished(m_state);
 }
 
-SearchDriver::Fetched SearchDriver::fetchPage(const std::string &url)
+FetchedPage SearchDriver::fetchPage(const std::string &url)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    Fetched fetched;
+    FetchedPage fetched;
     fetched.body = m_fetch(url, &m_cancel, &fetched.report);
     fetched.report.bytes = static_cast<long long>(fetched.body.size());
     fetched.report.milliseconds =
@@ -398,7 +344,7 @@ SearchDriver::Fetched SearchDriver::fetchPage(const std::string &url)
     return fetched;
 }
 
-bool SearchDriver::parsePage(const Request &request, int source, Fetched fetched)
+bool SearchDriver::parsePage(const Request &request, int source, FetchedPage fetched)
 {
     SourceOutcomes outcomes;
     {

@@ -10,6 +10,7 @@
 // cancels the running request and joins the worker.
 
 #include "net/http_fetch.h"
+#include "search/page_fetches.h"
 #include "search/search_front_end.h"
 
 #include <atomic>
@@ -94,13 +95,8 @@ private:
     // Worker side.
     void workerLoop();
     void runPipeline(const Request &request);
-    struct Fetched {
-        std::string body;
-        net::FetchReport report;
-    };
-    class PageFetches;
-    Fetched fetchPage(const std::string &url);
-    bool parsePage(const Request &request, int source, Fetched fetched);
+    FetchedPage fetchPage(const std::string &url);
+    bool parsePage(const Request &request, int source, FetchedPage fetched);
     void finishWithoutResults(bool connectionFailed);
     void finishWithPageCount();
     bool isCurrent(std::uint64_t generation) const { return generation == m_generation; }

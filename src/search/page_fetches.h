@@ -1,0 +1,48 @@
+#pragma once
+// The four pages of one search request, handed out in source order: each fetched when
+// asked for (one after the other), or all four started at once on threads of their own.
+// The destructor waits for the fetches still running; the fetch must end promptly once
+// the request is cancelled.
+
+#include "net/http_fetch.h"
+
+#include <array>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace btseeker::search {
+
+struct FetchedPage {
+    std::string body;
+    net::FetchReport report;
+};
+
+class PageFetches {
+public:
+    using Fetch = std::function<FetchedPage(const std::string &url)>;
+
+    // An empty address is not fetched: its page is empty, as a failed fetch's.
+    PageFetches(Fetch fetch, const std::array<std::string, 4> &urls, bool parallel);
+    ~PageFetches();
+    PageFetches(const PageFetches &) = delete;
+    PageFetches &operator=(const PageFetches &) = delete;
+
+    // Source 1..4; with parallel fetching it waits for that page. Each page once.
+    FetchedPage take(int source);
+
+private:
+    const Fetch m_fetch;
+    const std::array<std::string, 4> m_urls;
+    const bool m_parallel;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::array<FetchedPage, 4> m_pages;
+    std::array<bool, 4> m_done{};
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace btseeker::search
