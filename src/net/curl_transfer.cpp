@@ -84,7 +84,10 @@ private:
             return;  // trailers
         }
         if (isHeaderLine(line, "Location")) {
-            m_location = text::trim(std::string(line.substr(9)));
+            std::string_view value = line.substr(9);
+            const auto first = value.find_first_not_of(" \t");
+            value = first == std::string_view::npos ? std::string_view() : value.substr(first);
+            m_location = std::string(value.substr(0, value.find_last_not_of(" \t") + 1));
         }
         if (m_headersTooLong) {
             m_headersEnded = line.empty();

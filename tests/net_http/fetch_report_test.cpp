@@ -130,7 +130,8 @@ TEST(HttpFetchReport, RedirectLocationWithRawBytesIsEncodedAndFollowed)
                 return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
             const std::string prefix =
                 absolute ? "http://127.0.0.1:" + std::to_string(port) : std::string();
-            return "HTTP/1.1 302 Found\r\nLocation: " + prefix + location + "\r\n\r\n";
+            // White space around the value is not part of it.
+            return "HTTP/1.1 302 Found\r\nLocation:\t " + prefix + location + " \r\n\r\n";
         });
         port = server.port();
         const Fetched fetched = fetchWithReport("http://" + server.base() + "/start");
