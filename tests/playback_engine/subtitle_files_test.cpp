@@ -1,0 +1,106 @@
+#include "playback/subtitle_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "temp_folder.h"
+
+namespace btseeker::playback {
+namespace {
+
+using namespace std::string_literals;
+
+// "字幕" in each encoding, with an SRT cue around it.
+const std::string kUtf8Text = "1\n00:00:01,000 --> 00:00:02,000\n\xE5\xAD\x97\xE5\xB9\x95\n";
+const std::string kGbkText = "1\n00:00:01,000 --> 00:00:02,000\n\xD7\xD6\xC4\xBB\n";
+
+std::string utf16(const std::u16string &text, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+TEST(SubtitleFiles, DetectsTheCharsetAndConvertsEveryNonUtf8TextToUtf8)
+{
+    const std::string cue = "1\n00:00:01,000 --> 00:00:02,000\n";
+    const std::u16string cue16 = u"1\n00:00:01,000 --> 00:00:02,000\n字幕\n";
+    struct Case {
+        const char *what;
+        std::string bytes;
+        SubtitleCharset charset;
+        std::optional<std::string> converted;
+    };
+    const Case cases[] = {
+        {"UTF-8", kUtf8Text, SubtitleCharset::Utf8, std::nullopt},
+        {"ASCII", cue + "hello\n", SubtitleCharset::Utf8, std::nullopt},
+        {"empty", "", SubtitleCharset::Utf8, std::nullopt},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + kUtf8Text, SubtitleCharset::Utf8Bom, kUtf8Text},
+        {"GBK", kGbkText, SubtitleCharset::Gb18030, kUtf8Text},
+        // A GB18030 four-byte character (U+00A5 is 0x81 0x30 0x84 0x36).
+        {"GB18030 four bytes", "\x81\x30\x84\x36", SubtitleCharset::Gb18030, "\xC2\xA5"s},
+        {"UTF-16LE", utf16(cue16, false), SubtitleCharset::Utf16LE, kUtf8Text},
+        {"UTF-16BE", utf16(cue16, true), SubtitleCharset::Utf16BE, kUtf8Text},
+        // GBK bytes that also happen to form valid UTF-8 are taken as UTF-8.
+        {"UTF-8 look-alike", "\xC3\xA9", SubtitleCharset::Utf8, std::nullopt},
+        // An overlong UTF-8 form is no UTF-8; as GBK it is a character.
+        {"overlong UTF-8", "\xC0\xAF", SubtitleCharset::Gb18030, "\xE8\x9C\xA1"s},
+        {"UTF-8 surrogate is no UTF-8", "\xED\xA0\x80", SubtitleCharset::Binary,
+         std::nullopt},
+        {"truncated GBK", "ab\xD7", SubtitleCharset::Binary, std::nullopt},
+        {"VobSub pack header", "\x00\x00\x01\xBA\x44"s, SubtitleCharset::Binary, std::nullopt},
+        {"NUL inside text", "abc\0def"s, SubtitleCharset::Binary, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(detectSubtitleCharset(c.bytes), c.charset);
+        EXPECT_EQ(convertedSubtitleText(c.bytes), c.converted);
+    }
+}
+
+TEST(SubtitleFiles, SubtitleNamesInAnyLetterCase)
+{
+    for (const char *name : {"a.srt", "A.SRT", "x.Ass", "x.ssa", "y.vtt", "z.sub", "z.IDX",
+                             "/path/with.dots/a b.srt"})
+        EXPECT_TRUE(isSubtitleName(name)) << name;
+    for (const char *name : {"a.mkv", "srt", "a.srt.txt", "a_srt", ""})
+        EXPECT_FALSE(isSubtitleName(name)) << name;
+}
+
+TEST(SubtitleFiles, SubtitlesBesideAVideoShareItsNameAndComeInNameOrder)
+{
+    testing::TempFolder folder;
+    for (const char *name : {"Movie.2019.mkv", "Movie.2019.srt", "movie.2019.CHS.ASS",
+                             "Movie.2019.en.vtt", "Movie.20190.srt", "Movie.srt",
+                             "Movie.2019.txt", "Movie.2019.idx", "Movie.2019.sub",
+                             "Other.2019.srt", "Movie.2019.x.sub"})
+        testing::writeFile(folder.path() / name, "1\n");
+    std::filesystem::create_directory(folder.path() / "Movie.2019.folder.srt");
+
+    const auto expect = [&](std::initializer_list<const char *> names) {
+        std::vector<std::string> paths;
+        for (const char *name : names)
+            paths.push_back(folder.str(name));
+        return paths;
+    };
+    EXPECT_EQ(subtitlesBeside(folder.str("Movie.2019.mkv")),
+              expect({"Movie.2019.en.vtt", "Movie.2019.idx", "Movie.2019.srt",
+                      "Movie.2019.x.sub", "movie.2019.CHS.ASS"}));
+    EXPECT_EQ(subtitlesBeside(folder.str("Movie.2019.mkv"), 2).size(), 2u);
+    EXPECT_TRUE(subtitlesBeside(folder.str("missing/Movie.2019.mkv")).empty());
+}
+
+TEST(SubtitleFiles, OnlyPlainPathsAreLocalMedia)
+{
+    EXPECT_EQ(localMediaPath("/tmp/a.mkv"), "/tmp/a.mkv");
+    EXPECT_EQ(localMediaPath("relative/a.mkv"), "relative/a.mkv");
+    EXPECT_EQ(localMediaPath("http://127.0.0.1/a.mkv"), std::nullopt);
+    EXPECT_EQ(localMediaPath(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace btseeker::playback
