@@ -4,9 +4,11 @@
 
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "net/charset.h"
+#include "playback/subtitle_files.h"
 
 namespace btseeker::playback {
 
@@ -117,6 +119,7 @@ void PlayerEngine::Destroy()
     }
     mpv_set_wakeup_callback(mpv, nullptr, nullptr);
     SetWakeupHandler(nullptr);
+    SetTrackListHandler(nullptr);
     m_mpv.store(nullptr);
     m_handle.store(0);
     mpv_terminate_destroy(mpv);
@@ -188,6 +191,8 @@ bool PlayerEngine::Open(std::string_view mediaGbk)
         }
         m_expectedEntry = loadfileEntryId(result);
         mpv_free_node_contents(&result);
+        const std::optional<std::string> localPath = localMediaPath(media);
+        m_subtitlesBeside = localPath ? subtitlesBeside(*localPath) : std::vector<std::string>();
         m_lastError.clear();
         m_lastFailure = OpenFailure::None;
         enterPhaseLocked(Phase::Opening);

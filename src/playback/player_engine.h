@@ -44,6 +44,17 @@ struct EngineSetup {
     std::string audioOutput;
 };
 
+enum class TrackKind { Audio, Subtitle };
+
+// One audio or subtitle track of the loaded medium; texts GBK, empty when not given.
+struct EngineTrack {
+    long long id = 0;  // the engine's track number, 1 and up within a kind
+    std::string title;
+    std::string language;
+    bool selected = false;
+    bool external = false;  // added from a subtitle file
+};
+
 class PlayerEngine {
 public:
     // GetState values the application relies on.
@@ -122,6 +133,24 @@ public:
     // Runs the input.conf binding of an mpv key name ("SPACE", "LEFT", "m", ...).
     bool PressKey(std::string_view keyName);
 
+    // Tracks of the loaded medium (player_engine_tracks.cpp) ----------------------------
+    // Opening a local file also adds the subtitle files beside it (subtitlesBeside) once
+    // it has loaded, and shows the first of them.
+    std::vector<EngineTrack> GetTracks(TrackKind kind) const;
+    // Switches to the track without restarting playback; id 0 turns the kind off.
+    bool SelectTrack(TrackKind kind, long long id);
+    // Adds a subtitle file (GBK path) to the loaded medium, its text converted to UTF-8
+    // when it is GBK/GB18030 or UTF-16; select shows it at once. False when nothing is
+    // loaded or the engine refused the file.
+    bool AddSubtitle(std::string_view pathGbk, bool select = true);
+    // The subtitle line shown now (GBK); empty when none.
+    std::string GetSubtitleText() const;
+    // Seeks exactly by this many milliseconds from the current position (negative: back).
+    void SeekBy(int milliseconds);
+    // Runs whenever the medium's track list changed, in ProcessEvents with the engine's
+    // locks held: it must only post work to its owner's thread.
+    void SetTrackListHandler(std::function<void()> handler);
+
     // For the video view --------------------------------------------------------------
     // Switches the mpv video output at run time ("libmpv" or "null").
     void SetVideoOutput(std::string_view videoOutput);
@@ -135,6 +164,8 @@ public:
     void SetReleaseHook(std::function<void()> hook);
     // A medium is loaded (state 2..6) -- read without touching mpv, safe while rendering.
     bool HasLoadedMedia() const noexcept { return m_phase.load() >= Phase::Loaded; }
+    // A medium is opening or loaded (state 1..6), read the same way.
+    bool HasMedium() const noexcept { return m_phase.load() != Phase::Idle; }
     // The raw mpv handle for the render API; nullptr before creation.
     mpv_handle *NativeHandle() const noexcept { return m_mpv.load(); }
 
@@ -155,6 +186,10 @@ private:
     void applyFixedOptions(mpv_handle *mpv, bool beforeInit) const;
     void loadEngineFilesLocked(mpv_handle *mpv, const std::string &folder, bool &configFound);
     int loadedStateLocked(mpv_handle *mpv) const;
+    // The reply number of the observed "track-list".
+    static constexpr uint64_t kTrackListReply = 1;
+    void addSubtitlesBesideLocked(mpv_handle *mpv);
+    void notifyTrackListChanged();
 
     // Shared by every operation, exclusive in Create and Destroy.
     mutable std::shared_mutex m_lifeMutex;
@@ -179,11 +214,14 @@ private:
     std::map<int, std::string> m_config;
     std::map<std::string, std::string, std::less<>> m_keyBindings;
     std::string m_logo;
+    std::vector<std::string> m_subtitlesBeside;  // UTF-8 paths, for the medium opening
 
     std::mutex m_wakeupMutex;
     std::function<void()> m_wakeupHandler;
     std::mutex m_hookMutex;
     std::function<void()> m_releaseHook;
+    std::mutex m_trackHandlerMutex;
+    std::function<void()> m_trackListHandler;
     // Held while transitions are delivered, so that they arrive in order; recursive for a
     // listener that calls Open or Close.
     std::recursive_mutex m_deliverMutex;

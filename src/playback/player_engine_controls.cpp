@@ -39,6 +39,8 @@ constexpr FixedOption kFixedOptions[] = {
     {"load-unsafe-playlists", "no", true},
     {"stop-playback-on-init-failure", "no", true},
     {"input-default-bindings", "no", true},
+    // Subtitles beside a medium are added by the engine wrapper, which converts them.
+    {"sub-auto", "no", true},
 };
 
 // input.conf may bind keys to these engine commands only.

@@ -35,6 +35,7 @@ void PlayerEngine::observeProperties(mpv_handle *mpv)
     for (const char *name : kObservedFlags) {
         mpv_observe_property(mpv, 0, name, MPV_FORMAT_FLAG);
     }
+    mpv_observe_property(mpv, kTrackListReply, "track-list", MPV_FORMAT_NONE);
 }
 
 void PlayerEngine::SetStateListener(StateListener listener)
@@ -73,7 +74,7 @@ void PlayerEngine::drainEventsLocked(mpv_handle *mpv)
 // END_FILE arrives after the next Open) from changing the new medium's state. With no
 // entry expected (a playlist or folder redirected, a playlist playing on), the entry
 // that starts next is the medium.
-void PlayerEngine::handleEventLocked(mpv_handle *, const mpv_event &event)
+void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
 {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE: {
@@ -95,6 +96,7 @@ void PlayerEngine::handleEventLocked(mpv_handle *, const mpv_event &event)
         if (m_phase.load() == Phase::Opening && m_startedEntry == m_expectedEntry) {
             m_phase.store(Phase::Loaded);
             m_restarted = false;
+            addSubtitlesBesideLocked(mpv);
         }
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
@@ -120,6 +122,10 @@ void PlayerEngine::handleEventLocked(mpv_handle *, const mpv_event &event)
         }
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
+        if (event.reply_userdata == kTrackListReply) {
+            notifyTrackListChanged();
+            break;
+        }
         const auto &property = *static_cast<const mpv_event_property *>(event.data);
         const bool on = property.format == MPV_FORMAT_FLAG && property.data != nullptr &&
                         *static_cast<const int *>(property.data) != 0;

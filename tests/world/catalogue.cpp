@@ -29,7 +29,7 @@ std::string numbered(const std::string& pattern, int n, int width)
 }
 
 // One entry object: name, size, created, lastSeen, heat, optional files [[name, size], ...],
-// optional sources ("1234" = all four sites index it) and optional hash.
+// optional sources ("1234" = all four sites index it), optional hash and optional sample.
 CatalogueEntry entryFromJson(const nlohmann::json& item)
 {
     CatalogueEntry entry;
@@ -49,6 +49,7 @@ CatalogueEntry entryFromJson(const nlohmann::json& item)
         for (int i = 0; i < 4; ++i)
             entry.inSource[i] = sources.find(static_cast<char>('1' + i)) != std::string::npos;
     }
+    entry.sample = item.value("sample", std::string());
     entry.hash = item.contains("hash") ? item.at("hash").get<std::string>() : sha1Hex(entry.name);
     return entry;
 }

@@ -23,6 +23,7 @@ struct CatalogueEntry {
     std::string lastSeen;  // "2024-03-02"
     long long heat = 0;
     std::vector<TorrentFileEntry> files;
+    std::string sample;  // which sample the stream service plays: "" or "tracks"
     std::array<bool, 4> inSource{true, true, true, true};
     size_t order = 0;  // position in the catalogue
 };

@@ -1,6 +1,6 @@
 // The stream server: GET /stream/HASH/INDEX serves the sample video (five seconds of test
-// picture and tone, made with ffmpeg at build time) for every file of the catalogue, with
-// byte ranges (206 and Content-Range). A request without the cookie "FTN5K=COOKIE" that
+// picture and tone, made with ffmpeg at build time) for every file of the catalogue, or the
+// sample with tracks for entries that ask for it, with byte ranges (206 and Content-Range). A request without the cookie "FTN5K=COOKIE" that
 // the address service hands out gets 403. Fault target "stream".
 #include "faults.h"
 #include "play_files.h"
@@ -13,13 +13,16 @@
 #ifndef BTSEEKER_WORLD_SAMPLE_VIDEO
 #define BTSEEKER_WORLD_SAMPLE_VIDEO ""
 #endif
+#ifndef BTSEEKER_WORLD_TRACK_SAMPLE
+#define BTSEEKER_WORLD_TRACK_SAMPLE ""
+#endif
 
 namespace btseeker::world {
 namespace {
 
-std::shared_ptr<const std::string> loadSampleVideo()
+std::shared_ptr<const std::string> loadSampleVideo(const char* path)
 {
-    std::ifstream in(BTSEEKER_WORLD_SAMPLE_VIDEO, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -48,9 +51,10 @@ bool hasStreamCookie(const httplib::Request& req)
 
 void registerStream(httplib::Server& server, World& world)
 {
-    const auto video = loadSampleVideo();
+    const auto video = loadSampleVideo(BTSEEKER_WORLD_SAMPLE_VIDEO);
+    const auto tracks = loadSampleVideo(BTSEEKER_WORLD_TRACK_SAMPLE);
     server.Get(R"(/stream/([0-9A-Fa-f]{40})/(\d{1,6}))",
-               withFault(world, "stream", [&world, video](const httplib::Request& req,
+               withFault(world, "stream", [&world, video, tracks](const httplib::Request& req,
                                                           httplib::Response& res) {
                    const CatalogueEntry* entry = findByHash(world.catalogue(), req.matches[1]);
                    if (!entry || std::stoul(req.matches[2]) >= entry->files.size()) {
@@ -63,14 +67,16 @@ void registerStream(httplib::Server& server, World& world)
                        res.set_content("the stream cookie is missing\n", "text/plain");
                        return;
                    }
-                   if (!video) {
+                   const bool withTracks = entry->sample == "tracks";
+                   const auto& served = withTracks ? tracks : video;
+                   if (!served) {
                        res.status = 503;
                        res.set_content("no sample video (made by ffmpeg at build time)\n",
                                        "text/plain");
                        return;
                    }
                    res.set_header("Accept-Ranges", "bytes");
-                   res.set_content(*video, "video/mp4");
+                   res.set_content(*served, withTracks ? "video/x-matroska" : "video/mp4");
                }));
 }
 

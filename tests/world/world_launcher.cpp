@@ -63,6 +63,11 @@ std::string WorldProcess::defaultDataDir()
     return BTSEEKER_WORLD_DATA;
 }
 
+std::string WorldProcess::samplesDir()
+{
+    return BTSEEKER_WORLD_SAMPLES;
+}
+
 std::optional<WorldProcess> WorldProcess::start(const std::vector<std::string>& extraArgs)
 {
     return start(defaultExecutable(), defaultDataDir(), extraArgs);

@@ -18,6 +18,8 @@ public:
     static std::optional<WorldProcess> start(const std::vector<std::string>& extraArgs = {});
     static std::string defaultExecutable();
     static std::string defaultDataDir();
+    // The folder of the sample with tracks (tracks.mkv, tracks.srt, tracks.gbk.srt).
+    static std::string samplesDir();
 
     WorldProcess(WorldProcess&& other) noexcept;
     WorldProcess& operator=(WorldProcess&& other) noexcept;

@@ -1,0 +1,178 @@
+// PlayerEngine: audio and subtitle tracks, subtitle files, relative seeks.
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "net/charset.h"
+#include "playback/player_engine.h"
+#include "playback/subtitle_files.h"
+
+namespace btseeker::playback {
+
+namespace {
+
+// Text subtitles of a feature film are a few hundred kilobytes.
+constexpr std::streamsize kMostSubtitleBytes = 16 * 1024 * 1024;
+
+std::string stringProperty(mpv_handle *mpv, const std::string &name)
+{
+    char *value = mpv_get_property_string(mpv, name.c_str());
+    if (value == nullptr) {
+        return {};
+    }
+    std::string text(value);
+    mpv_free(value);
+    return text;
+}
+
+long long int64Property(mpv_handle *mpv, const std::string &name)
+{
+    int64_t value = 0;
+    return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_INT64, &value) >= 0 ? value : 0;
+}
+
+bool flagProperty(mpv_handle *mpv, const std::string &name)
+{
+    int value = 0;
+    return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
+}
+
+const char *mpvTrackType(TrackKind kind) { return kind == TrackKind::Audio ? "audio" : "sub"; }
+
+// What the engine is handed for a subtitle file: the path itself, or the converted text
+// as a "memory://" address (mpv reads the bytes after the prefix as the file).
+std::optional<std::string> subtitleSource(const std::string &pathUtf8)
+{
+    std::ifstream file(pathUtf8, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(kMostSubtitleBytes) + 1, '\0');
+    file.read(bytes.data(), kMostSubtitleBytes + 1);
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    if (bytes.size() > static_cast<size_t>(kMostSubtitleBytes)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text = convertedSubtitleText(bytes);
+    if (!text) {
+        return pathUtf8;  // UTF-8 already, or a picture subtitle
+    }
+    text->erase(std::remove(text->begin(), text->end(), '\0'), text->end());
+    return "memory://" + *text;
+}
+
+bool addSubtitleFile(mpv_handle *mpv, const std::string &pathUtf8, const char *flag)
+{
+    const std::optional<std::string> source = subtitleSource(pathUtf8);
+    if (!source) {
+        return false;
+    }
+    const std::string title = std::filesystem::path(pathUtf8).filename().string();
+    const char *args[] = {"sub-add", source->c_str(), flag, title.c_str(), nullptr};
+    return mpv_command(mpv, args) >= 0;
+}
+
+}  // namespace
+
+void PlayerEngine::notifyTrackListChanged()
+{
+    std::lock_guard lock(m_trackHandlerMutex);
+    if (m_trackListHandler) {
+        m_trackListHandler();
+    }
+}
+
+void PlayerEngine::SetTrackListHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_trackHandlerMutex);
+    m_trackListHandler = std::move(handler);
+}
+
+// The first file beside the medium is shown; the others wait in the subtitle list.
+void PlayerEngine::addSubtitlesBesideLocked(mpv_handle *mpv)
+{
+    bool shown = false;
+    for (const std::string &path : m_subtitlesBeside) {
+        if (addSubtitleFile(mpv, path, shown ? "auto" : "select")) {
+            shown = true;
+        }
+    }
+    m_subtitlesBeside.clear();
+}
+
+bool PlayerEngine::AddSubtitle(std::string_view pathGbk, bool select)
+{
+    std::shared_lock life(m_lifeMutex);
+    mpv_handle *mpv = m_mpv.load();
+    if (mpv == nullptr || m_phase.load() != Phase::Loaded) {
+        return false;
+    }
+    std::lock_guard state(m_stateMutex);
+    return addSubtitleFile(mpv, charset::gbkToUtf8(pathGbk), select ? "select" : "auto");
+}
+
+std::vector<EngineTrack> PlayerEngine::GetTracks(TrackKind kind) const
+{
+    std::shared_lock life(m_lifeMutex);
+    mpv_handle *mpv = m_mpv.load();
+    std::vector<EngineTrack> tracks;
+    if (mpv == nullptr || m_phase.load() != Phase::Loaded) {
+        return tracks;
+    }
+    // Field by field: the whole list would copy every converted subtitle text along.
+    const long long count = std::min(int64Property(mpv, "track-list/count"), 1000LL);
+    for (long long i = 0; i < count; ++i) {
+        const std::string prefix = "track-list/" + std::to_string(i) + "/";
+        if (stringProperty(mpv, prefix + "type") != mpvTrackType(kind)) {
+            continue;
+        }
+        EngineTrack track;
+        track.id = int64Property(mpv, prefix + "id");
+        track.title = charset::utf8ToGbk(stringProperty(mpv, prefix + "title"));
+        track.language = charset::utf8ToGbk(stringProperty(mpv, prefix + "lang"));
+        track.selected = flagProperty(mpv, prefix + "selected");
+        track.external = flagProperty(mpv, prefix + "external");
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
+}
+
+bool PlayerEngine::SelectTrack(TrackKind kind, long long id)
+{
+    std::shared_lock life(m_lifeMutex);
+    mpv_handle *mpv = m_mpv.load();
+    if (mpv == nullptr || m_phase.load() != Phase::Loaded || id < 0) {
+        return false;
+    }
+    const char *property = kind == TrackKind::Audio ? "aid" : "sid";
+    const std::string value = id == 0 ? std::string("no") : std::to_string(id);
+    return mpv_set_property_string(mpv, property, value.c_str()) >= 0;
+}
+
+std::string PlayerEngine::GetSubtitleText() const
+{
+    std::shared_lock life(m_lifeMutex);
+    mpv_handle *mpv = m_mpv.load();
+    if (mpv == nullptr || m_phase.load() != Phase::Loaded) {
+        return {};
+    }
+    return charset::utf8ToGbk(stringProperty(mpv, "sub-text"));
+}
+
+void PlayerEngine::SeekBy(int milliseconds)
+{
+    std::shared_lock life(m_lifeMutex);
+    mpv_handle *mpv = m_mpv.load();
+    if (mpv == nullptr || m_phase.load() != Phase::Loaded) {
+        return;
+    }
+    const std::string seconds = std::to_string(milliseconds / 1000.0);
+    const char *args[] = {"seek", seconds.c_str(), "relative+exact", nullptr};
+    mpv_command(mpv, args);
+}
+
+}  // namespace btseeker::playback
