@@ -114,7 +114,7 @@ TEST_F(EngineTracks, ListsTracksAndLoadsTheGbkFileBesideTheVideoAsTheRightCharac
     EXPECT_EQ(selectedTrack(subtitles)->id, subtitles[1].id);
     EXPECT_TRUE(showsAt(10000, "简体中文字幕：长城"));
     EXPECT_TRUE(showsAt(40000, "第二句：黄河"));
-    EXPECT_GT(m_trackListChanges.load(), 0);
+    EXPECT_GT(m_trackListChanges.load(), 0);  // showsAt drained the events
 }
 
 TEST_F(EngineTracks, SwitchingTracksWhilePlayingKeepsThePositionAndZeroTurnsSubtitlesOff)
@@ -165,7 +165,10 @@ TEST_F(EngineTracks, AddedUtf16FileIsShownAndNothingIsAddedWithoutAMedium)
     EXPECT_TRUE(m_engine.AddSubtitle(gbk(path)));
     EXPECT_TRUE(showsAt(5000, "双字节 UTF-16"));
     EXPECT_EQ(m_engine.GetTracks(TrackKind::Subtitle).size(), 4u);
-    EXPECT_GT(m_trackListChanges.load(), 0);
+    EXPECT_TRUE(waitFor([&] {
+        m_engine.ProcessEvents();
+        return m_trackListChanges.load() > 0;
+    }));
     EXPECT_FALSE(m_engine.AddSubtitle(gbk(m_folder.str("missing.srt"))));
 }
 
