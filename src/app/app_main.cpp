@@ -5,15 +5,18 @@
 #include "app/player_page_binding.h"
 #include "app/relaunch.h"
 #include "app/roster_look.h"
+#include "app/search_page.h"
 #include "app/search_page_binding.h"
 #include "app/single_instance.h"
 #include "app/state_trace.h"
 #include "config/settings.h"
 #include "net/http_fetch.h"
+#include "playback/player_view.h"
 #include "web/web_engine_setup_view.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace btseeker::app {
@@ -57,6 +61,23 @@ void raiseWindow(QWidget &window)
         window.showNormal();
     window.raise();
     window.activateWindow();
+}
+
+// Time from a result's activation (its double click) to the video's first frame.
+void reportFirstFrames(SearchPage &searchPage, playback::PlayerView *view)
+{
+    if (view == nullptr)
+        return;
+    auto activated = std::make_shared<QElapsedTimer>();
+    QObject::connect(&searchPage, &SearchPage::resultActivated, view,
+                     [activated] { activated->start(); });
+    QObject::connect(view, &playback::PlayerView::frameDrawn, view, [activated] {
+        if (!activated->isValid())
+            return;
+        std::fprintf(stderr, "btseeker: first frame %lld ms after the result's activation\n",
+                     activated->elapsed());
+        activated->invalidate();
+    });
 }
 
 }  // namespace
@@ -101,7 +122,8 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     }
 
     MainWindow window(settings);
-    const PlayerBinding player = bindPlayer(window, bindSearchPage(window).searchPage);
+    SearchPage *searchPage = bindSearchPage(window).searchPage;
+    const PlayerBinding player = bindPlayer(window, searchPage);
     auto *opener = new ArgumentOpener(window, *player.localOpen);
     QObject::connect(opener, &ArgumentOpener::refused, opener, [](const QStringList &refused) {
         trace(QStringLiteral("refused ") + refused.join(QLatin1Char(' ')));
@@ -123,7 +145,11 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
             std::fprintf(stderr, "btseeker: main window shown %lld ms after process start\n",
                          millisecondsSinceProcessStart());
         });
+        reportFirstFrames(*searchPage, player.playerPage->view());
     }
+    // The video view's OpenGL at start-up instead of at the first medium, for comparing.
+    if (std::getenv("BTSEEKER_VIDEO_AT_START") && player.playerPage->view())
+        player.playerPage->view()->createSurfaceNow();
     window.showWithFade();
     return application.exec();
 }

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/online_play.h"
 #include "app/player_page.h"
+#include "app/player_tracks.h"
 #include "app/search_page_text.h"
 #include "playback/typed_address.h"
 #include "torrent/torrent_file.h"
@@ -106,7 +107,7 @@ const QString &LocalOpen::mediaFileFilter()
         "*.movie;*.mp2v;*.mp2;*.mp3;*.mp4;*.mpa;*.mpeg;*.mpeg4;*.mpg;*.mpv2;*.mts;*.ogg;*.ogm;"
         "*.pmp;*.pss;*.pva;*.qt;*.ram;*.rm;*.rmvb;*.rp;*.rpm;*.rt;*.scm;*.smi;*.smil;*.svx;"
         "*.swf;*.tga;*.tod;*.tp;*.tpr;*.ts;*.vcd;*.vob;*.voc;*.vp6;*.wav;*.webm;*.wma;*.wm;"
-        "*.wmp;*.wmv;*.xlmv;*.xv;*.xvid|所有文件|*.*");
+        "*.wmp;*.wmv;*.xlmv;*.xv;*.xvid|字幕文件|*.srt;*.ass;*.ssa;*.vtt;*.sub;*.idx|所有文件|*.*");
     return filter;
 }
 
@@ -153,7 +154,7 @@ void LocalOpen::openMediaFile()
     clearForOpening();
     const QString path =
         m_chooseFile(&m_window, QStringLiteral("打开文件"), mediaFileFilter());
-    if (!path.isEmpty())
+    if (!path.isEmpty() && !PlayerTracks::takeSubtitleFile(m_player.engine(), path))
         playAddress(path);
 }
 
@@ -273,6 +274,8 @@ void LocalOpen::openTorrentAction()
 
 void LocalOpen::openDroppedFile(const QString &path)
 {
+    if (PlayerTracks::takeSubtitleFile(m_player.engine(), path))
+        return;
     if (isTorrentPath(path)) {
         m_pendingTorrentPath = path;
         openTorrentAction();

@@ -32,7 +32,8 @@ public:
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
-    // The media dialog's filter, "所有媒体文件()|*.3g2;...|所有文件|*.*".
+    // The media dialog's filter, "所有媒体文件()|*.3g2;...|字幕文件|*.srt;...|所有文件|*.*".
+    // A subtitle file chosen there, or dropped, goes to the medium playing (PlayerTracks).
     static const QString &mediaFileFilter();
     // "a()|*.x;*.y|b|*.*" -> "a (*.x *.y);;b (*)", the form QFileDialog takes.
     static QString qtFileFilter(const QString &filter);

@@ -1,6 +1,8 @@
 #include "app/player_page_binding.h"
 
 #include "app/local_open.h"
+#include "app/player_keys.h"
+#include "app/player_tracks.h"
 
 PlayerBinding bindPlayer(MainWindow &window, SearchPage *searchPage, PlayerOptions options,
                          OnlinePlay::FetchFactory fetchFactory)
@@ -10,5 +12,7 @@ PlayerBinding bindPlayer(MainWindow &window, SearchPage *searchPage, PlayerOptio
     binding.onlinePlay =
         new OnlinePlay(window, *binding.playerPage, searchPage, std::move(fetchFactory));
     binding.localOpen = new LocalOpen(window, *binding.playerPage, *binding.onlinePlay);
+    binding.tracks = new PlayerTracks(window, *binding.playerPage);
+    binding.keys = new PlayerKeys(window, *binding.playerPage);
     return binding;
 }

@@ -8,12 +8,16 @@
 
 class LocalOpen;
 class MainWindow;
+class PlayerKeys;
+class PlayerTracks;
 class SearchPage;
 
 struct PlayerBinding {
     PlayerPage *playerPage = nullptr;
     OnlinePlay *onlinePlay = nullptr;
     LocalOpen *localOpen = nullptr;
+    PlayerKeys *keys = nullptr;
+    PlayerTracks *tracks = nullptr;
 };
 
 // Call once, after the window has been created and before it is shown (the engine

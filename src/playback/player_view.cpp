@@ -8,7 +8,7 @@
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
+#include <QOpenGLWindow>
 #include <QPainter>
 
 #include <clocale>
@@ -18,14 +18,17 @@
 
 namespace btseeker::playback {
 
-// The OpenGL child filling the view; the view does the work.
-class VideoSurface : public QOpenGLWidget {
+// The OpenGL surface filling the view, a native child window in a window container: a
+// QOpenGLWidget would switch the whole top-level window to OpenGL composition, and
+// adding one to a window already shown makes Qt recreate that window (its owned windows
+// then lose their owner). The view does the work; the mouse goes through to the widgets
+// under the surface.
+class VideoSurface : public QOpenGLWindow {
 public:
-    explicit VideoSurface(PlayerView *view) : QOpenGLWidget(view), m_view(view)
+    explicit VideoSurface(PlayerView *view) : m_view(view)
     {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusProxy(view);
-        connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+        setFlag(Qt::WindowTransparentForInput);
+        connect(this, &QOpenGLWindow::frameSwapped, this, [this] {
             if (m_view->m_render != nullptr) {
                 mpv_render_context_report_swap(m_view->m_render);
             }
@@ -35,7 +38,7 @@ public:
 protected:
     void initializeGL() override
     {
-        // The context goes away when the widget moves to another top-level window.
+        // The context goes away with this window (the top-level window's end).
         connect(context(), &QOpenGLContext::aboutToBeDestroyed, m_view,
                 &PlayerView::releaseRenderContext, Qt::DirectConnection);
         m_view->createRenderContext();
@@ -43,7 +46,7 @@ protected:
 
     void paintGL() override
     {
-        const qreal ratio = devicePixelRatioF();
+        const qreal ratio = devicePixelRatio();
         m_view->paintSurface(static_cast<int>(defaultFramebufferObject()),
                              static_cast<int>(width() * ratio),
                              static_cast<int>(height() * ratio));
@@ -115,16 +118,17 @@ PlayerView::PlayerView(PlayerEngine &engine, QWidget *parent) : QWidget(parent),
 {
     useCNumericLocale();
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (openGLAvailable()) {
-        m_surface = new VideoSurface(this);
-    }
-    // mpv's events arrive on its own threads; they are drained on the UI thread.
+    // mpv's events arrive on its own threads; they are drained on the UI thread. OpenGL
+    // (several tens of MiB with a software renderer) waits for the first medium.
     m_engine.SetWakeupHandler([this] {
         QMetaObject::invokeMethod(
             this,
             [this] {
                 if (!m_engineGone) {
                     m_engine.ProcessEvents();
+                    if (m_engine.HasMedium()) {
+                        createSurface();
+                    }
                 }
                 refresh();
             },
@@ -146,8 +150,26 @@ PlayerView::~PlayerView()
         }
     }
     releaseRenderContext();
-    // Deleted here, not as a child in ~QWidget: its context's end calls back into the view.
+    // Deleted here, not with the container in ~QWidget: its context's end calls back into
+    // the view.
     delete m_surface;
+}
+
+void PlayerView::createSurface()
+{
+    if (m_surfaceTried) {
+        return;
+    }
+    m_surfaceTried = true;
+    if (!openGLAvailable()) {
+        return;
+    }
+    m_surface = new VideoSurface(this);
+    m_container = QWidget::createWindowContainer(m_surface, this);
+    m_container->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_container->setFocusPolicy(Qt::NoFocus);
+    m_container->setGeometry(rect());
+    m_container->show();
 }
 
 void PlayerView::refresh()
@@ -218,6 +240,7 @@ void PlayerView::paintSurface(int framebuffer, int pixelWidth, int pixelHeight)
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(m_render, params);
+    emit frameDrawn();
 }
 
 void PlayerView::paintEvent(QPaintEvent *)
@@ -229,8 +252,8 @@ void PlayerView::paintEvent(QPaintEvent *)
 
 void PlayerView::resizeEvent(QResizeEvent *)
 {
-    if (m_surface != nullptr) {
-        m_surface->setGeometry(rect());
+    if (m_container != nullptr) {
+        m_container->setGeometry(rect());
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The video area inside the play label: a child QOpenGLWidget draws the engine's video
+// The video area inside the play label: an OpenGL child window draws the engine's video
 // through mpv's OpenGL render API, and the engine's custom logo while nothing is loaded.
+// OpenGL and mpv's render context are made when the engine first opens a medium; until
+// then the view paints the logo itself, and no OpenGL library is loaded.
 //
 // Without usable OpenGL (Qt's offscreen or minimal platform, no GL driver) no OpenGL
-// widget is made at all: the view paints the logo itself and the engine keeps mpv's null
-// video output, so playback, state, duration and position still work.
+// window is made at all: the view paints the logo and the engine keeps mpv's null video
+// output, so playback, state, duration and position still work.
 //
 // The view takes the engine's wakeup handler (to drain its events on the UI thread) and
 // its release hook. Either may end first: when the engine ends (Destroy or its
@@ -32,11 +34,16 @@ public:
     // QApplication (PlayerEngine::Create and this view's constructor do it as well).
     static void useCNumericLocale();
 
-    // Whether this platform can give the view an OpenGL context (checked once).
+    // Whether this platform can give the view an OpenGL context (checked once; the check
+    // itself loads the OpenGL driver).
     static bool openGLAvailable();
 
     // True while mpv draws into the view through the render API.
     bool isRendering() const { return m_render != nullptr; }
+    // Whether the OpenGL window has been made (at the first medium).
+    bool hasVideoSurface() const { return m_surface != nullptr; }
+    // Makes the OpenGL window now rather than at the first medium (for comparisons).
+    void createSurfaceNow() { createSurface(); }
 
     // What the view shows now (video frame or logo screen), for tests and screenshots.
     QImage grabPicture();
@@ -48,6 +55,10 @@ public slots:
     // Takes the engine's current custom logo (call after SetCustomLogo).
     void reloadLogo();
 
+signals:
+    // mpv has drawn a video frame into the view.
+    void frameDrawn();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -58,13 +69,16 @@ private:
 
     static void onRenderUpdate(void *self);
     void refresh();
+    void createSurface();
     void createRenderContext();
     void releaseRenderContext();
     void paintSurface(int framebuffer, int pixelWidth, int pixelHeight);
     void drawLogoScreen(QPaintDevice *device);
 
     PlayerEngine &m_engine;
-    VideoSurface *m_surface = nullptr;  // only with OpenGL
+    VideoSurface *m_surface = nullptr;  // only with OpenGL, from the first medium on
+    QWidget *m_container = nullptr;     // holds m_surface
+    bool m_surfaceTried = false;
     mpv_render_context *m_render = nullptr;
     QImage m_logo;
     bool m_logoLoaded = false;

@@ -308,7 +308,8 @@ void LocalOpenTest::theMediaDialogGetsItsFilterAndACancelPlaysNothing()
     window().打开媒体窗口->打开文件按钮->click();
     QCOMPARE(filter, LocalOpen::mediaFileFilter());
     QVERIFY(filter.startsWith(QStringLiteral("所有媒体文件()|*.3g2;*.3gp;")));
-    QVERIFY(filter.endsWith(QStringLiteral(";*.xvid|所有文件|*.*")));
+    QVERIFY(filter.endsWith(
+        QStringLiteral(";*.xvid|字幕文件|*.srt;*.ass;*.ssa;*.vtt;*.sub;*.idx|所有文件|*.*")));
     QCOMPARE(list()->topLevelItemCount(), 0);
     QVERIFY(player().state().playAddress.empty());
 
@@ -329,7 +330,8 @@ void LocalOpenTest::dialogFiltersInQtForm()
              QStringLiteral("媒体 (*.mp4 *.mkv);;所有文件 (*)"));
     const QString media = LocalOpen::qtFileFilter(LocalOpen::mediaFileFilter());
     QVERIFY(media.startsWith(QStringLiteral("所有媒体文件 (*.3g2 *.3gp *.3gp2 ")));
-    QVERIFY(media.endsWith(QStringLiteral(" *.xvid);;所有文件 (*)")));
+    QVERIFY(media.endsWith(QStringLiteral(
+        " *.xvid);;字幕文件 (*.srt *.ass *.ssa *.vtt *.sub *.idx);;所有文件 (*)")));
 
     const struct {
         const char *path;

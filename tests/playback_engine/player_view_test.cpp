@@ -101,10 +101,15 @@ TEST_F(PlayerViewWithEngine, EngineEndingBeforeTheViewFreesTheRenderContextFirst
     PlayerView view(*engine);
     view.resize(320, 240);
     view.show();
-    const bool gl = PlayerView::openGLAvailable();
-    EXPECT_EQ(pumpUntil([&] { return view.isRendering(); }, gl ? 2000 : 0), gl);
+    // No OpenGL before the first medium: the logo is painted without it.
+    QApplication::processEvents();
+    EXPECT_FALSE(view.hasVideoSurface());
+    EXPECT_FALSE(view.isRendering());
     ASSERT_TRUE(engine->Open(s_folder->str("sample.mp4")));
     ASSERT_TRUE(pumpUntil([&] { return engine->GetState() == PlayerEngine::kPlaying; }));
+    const bool gl = PlayerView::openGLAvailable();
+    EXPECT_EQ(view.hasVideoSurface(), gl);
+    EXPECT_EQ(pumpUntil([&] { return view.isRendering(); }, gl ? 2000 : 0), gl);
 
     engine->Destroy();
 
