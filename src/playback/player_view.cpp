@@ -11,8 +11,12 @@
 #include <QOpenGLWindow>
 #include <QPainter>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstring>
+#include <string>
 
 #include "playback/player_engine.h"
 
@@ -58,6 +62,27 @@ private:
 
 namespace {
 
+// Whether OpenGL would run on a graphics processor here. Mesa falls back to its software
+// rasteriser when no DRM render node can be opened; mpv's own software renderer is far
+// lighter than that (no LLVM, no shader compiler) and draws the video as well.
+// BTSEEKER_VIDEO_OPENGL=1 asks for OpenGL in any case.
+bool hardwareOpenGLLikely()
+{
+    if (qEnvironmentVariableIntValue("BTSEEKER_VIDEO_OPENGL") != 0) {
+        return true;
+    }
+    if (qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0) {
+        return false;
+    }
+    for (int node = 128; node < 192; ++node) {
+        const std::string path = "/dev/dri/renderD" + std::to_string(node);
+        if (::access(path.c_str(), R_OK | W_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void *getProcAddress(void *, const char *name)
 {
     QOpenGLContext *context = QOpenGLContext::currentContext();
@@ -95,6 +120,12 @@ void PlayerView::useCNumericLocale()
     }
 }
 
+bool PlayerView::renderingAvailable()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 bool PlayerView::openGLAvailable()
 {
     static const bool available = [] {
@@ -126,9 +157,13 @@ PlayerView::PlayerView(PlayerEngine &engine, QWidget *parent) : QWidget(parent),
             [this] {
                 if (!m_engineGone) {
                     m_engine.ProcessEvents();
-                    if (m_engine.HasMedium()) {
+                    const bool medium = m_engine.HasMedium();
+                    if (medium) {
                         createSurface();
+                    } else if (m_hadMedium) {
+                        releaseIdleMemory();
                     }
+                    m_hadMedium = medium;
                 }
                 refresh();
             },
@@ -155,13 +190,25 @@ PlayerView::~PlayerView()
     delete m_surface;
 }
 
+// The decoders' buffers of the medium just ended go back to the system rather than wait
+// in the allocator's free lists for the next one.
+void PlayerView::releaseIdleMemory()
+{
+    m_frame = QImage();
+    ::malloc_trim(0);
+}
+
 void PlayerView::createSurface()
 {
     if (m_surfaceTried) {
         return;
     }
     m_surfaceTried = true;
-    if (!openGLAvailable()) {
+    if (!renderingAvailable()) {
+        return;
+    }
+    if (!hardwareOpenGLLikely() || !openGLAvailable()) {
+        createSoftwareRenderContext();
         return;
     }
     m_surface = new VideoSurface(this);
@@ -206,16 +253,39 @@ void PlayerView::createRenderContext()
     m_engine.SetVideoOutput("libmpv");
 }
 
+void PlayerView::createSoftwareRenderContext()
+{
+    mpv_handle *mpv = m_engine.NativeHandle();
+    if (m_engineGone || m_render != nullptr || mpv == nullptr) {
+        return;
+    }
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&m_render, mpv, params) < 0) {
+        m_render = nullptr;
+        return;
+    }
+    mpv_render_context_set_update_callback(m_render, &PlayerView::onRenderUpdate, this);
+    m_engine.SetVideoOutput("libmpv");
+}
+
 void PlayerView::releaseRenderContext()
 {
     if (m_render == nullptr) {
         return;
     }
-    m_surface->makeCurrent();
+    if (m_surface != nullptr) {
+        m_surface->makeCurrent();
+    }
     mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
     mpv_render_context_free(m_render);
     m_render = nullptr;
-    m_surface->doneCurrent();
+    if (m_surface != nullptr) {
+        m_surface->doneCurrent();
+    }
+    m_frame = QImage();
 }
 
 // Called on mpv's render thread: only posts a repaint.
@@ -232,6 +302,7 @@ void PlayerView::paintSurface(int framebuffer, int pixelWidth, int pixelHeight)
         drawLogoScreen(m_surface);
         return;
     }
+    const bool newFrame = (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
     mpv_opengl_fbo fbo{framebuffer, pixelWidth, pixelHeight, 0};
     int flipY = 1;
     mpv_render_param params[] = {
@@ -240,13 +311,45 @@ void PlayerView::paintSurface(int framebuffer, int pixelWidth, int pixelHeight)
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(m_render, params);
-    emit frameDrawn();
+    if (newFrame) {
+        emit frameDrawn();
+    }
 }
 
 void PlayerView::paintEvent(QPaintEvent *)
 {
-    if (m_surface == nullptr) {
+    if (m_surface != nullptr) {
+        return;  // the OpenGL window covers the view
+    }
+    if (m_render == nullptr || m_engineGone || !m_engine.HasLoadedMedia()) {
         drawLogoScreen(this);
+        return;
+    }
+    // mpv's software renderer scales the frame (and draws the subtitles) into the image.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    if (m_frame.size() != pixels) {
+        m_frame = QImage(pixels, QImage::Format_RGB32);
+        m_frame.setDevicePixelRatio(ratio);
+    }
+    const bool newFrame = (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) != 0;
+    int frameSize[2] = {pixels.width(), pixels.height()};
+    size_t stride = static_cast<size_t>(m_frame.bytesPerLine());
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, frameSize},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("bgr0")},  // Format_RGB32's bytes
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, m_frame.bits()},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(m_render, params) < 0) {
+        drawLogoScreen(this);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_frame);
+    if (newFrame) {
+        emit frameDrawn();
     }
 }
 

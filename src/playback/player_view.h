@@ -1,12 +1,14 @@
 #pragma once
-// The video area inside the play label: an OpenGL child window draws the engine's video
-// through mpv's OpenGL render API, and the engine's custom logo while nothing is loaded.
-// OpenGL and mpv's render context are made when the engine first opens a medium; until
-// then the view paints the logo itself, and no OpenGL library is loaded.
+// The video area inside the play label: it draws the engine's video through mpv's render
+// API, and the engine's custom logo while nothing is loaded. The render context is made
+// when the engine first opens a medium; until then the view paints the logo itself and
+// no OpenGL library is loaded.
 //
-// Without usable OpenGL (Qt's offscreen or minimal platform, no GL driver) no OpenGL
-// window is made at all: the view paints the logo and the engine keeps mpv's null video
-// output, so playback, state, duration and position still work.
+// With a graphics processor an OpenGL child window draws the video. Where OpenGL would
+// be a software rasteriser (no DRM render node) or is missing, mpv's software renderer
+// draws into an image the view paints. On Qt's offscreen and minimal platforms nothing
+// is rendered: the engine keeps mpv's null video output, so playback, state, duration
+// and position still work.
 //
 // The view takes the engine's wakeup handler (to drain its events on the UI thread) and
 // its release hook. Either may end first: when the engine ends (Destroy or its
@@ -34,15 +36,17 @@ public:
     // QApplication (PlayerEngine::Create and this view's constructor do it as well).
     static void useCNumericLocale();
 
+    // Whether the platform shows windows (not Qt's offscreen or minimal platform).
+    static bool renderingAvailable();
     // Whether this platform can give the view an OpenGL context (checked once; the check
     // itself loads the OpenGL driver).
     static bool openGLAvailable();
 
     // True while mpv draws into the view through the render API.
     bool isRendering() const { return m_render != nullptr; }
-    // Whether the OpenGL window has been made (at the first medium).
+    // Whether the OpenGL window has been made (at the first medium, with OpenGL).
     bool hasVideoSurface() const { return m_surface != nullptr; }
-    // Makes the OpenGL window now rather than at the first medium (for comparisons).
+    // Makes the render context now rather than at the first medium (for comparisons).
     void createSurfaceNow() { createSurface(); }
 
     // What the view shows now (video frame or logo screen), for tests and screenshots.
@@ -56,7 +60,7 @@ public slots:
     void reloadLogo();
 
 signals:
-    // mpv has drawn a video frame into the view.
+    // mpv has drawn a new video frame into the view.
     void frameDrawn();
 
 protected:
@@ -71,6 +75,8 @@ private:
     void refresh();
     void createSurface();
     void createRenderContext();
+    void createSoftwareRenderContext();
+    void releaseIdleMemory();
     void releaseRenderContext();
     void paintSurface(int framebuffer, int pixelWidth, int pixelHeight);
     void drawLogoScreen(QPaintDevice *device);
@@ -79,8 +85,10 @@ private:
     VideoSurface *m_surface = nullptr;  // only with OpenGL, from the first medium on
     QWidget *m_container = nullptr;     // holds m_surface
     bool m_surfaceTried = false;
+    bool m_hadMedium = false;
     mpv_render_context *m_render = nullptr;
     QImage m_logo;
+    QImage m_frame;  // the software renderer's picture
     bool m_logoLoaded = false;
     bool m_engineGone = false;  // the engine ended before the view
 };

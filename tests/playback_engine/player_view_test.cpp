@@ -78,9 +78,11 @@ TEST_F(PlayerViewWithEngine, PlaysTheSampleAndDrawsItWhenOpenGlIsThere)
     EXPECT_NEAR(engine.GetDuration(), 3000, 150);
 
     view.show();
-    const bool gl = PlayerView::openGLAvailable();
+    const bool gl = PlayerView::renderingAvailable();
     EXPECT_EQ(pumpUntil([&] { return view.isRendering(); }, gl ? 2000 : 0), gl);
-    RecordProperty("rendering", gl ? "opengl" : "null output");
+    RecordProperty("rendering", !gl                      ? "null output"
+                                : view.hasVideoSurface() ? "opengl"
+                                                         : "software");
     const int start = engine.GetPosition();
     EXPECT_TRUE(pumpUntil([&] { return engine.GetPosition() > start + 300; }, 2000));
     EXPECT_EQ(engine.GetState(), PlayerEngine::kPlaying);
@@ -107,8 +109,7 @@ TEST_F(PlayerViewWithEngine, EngineEndingBeforeTheViewFreesTheRenderContextFirst
     EXPECT_FALSE(view.isRendering());
     ASSERT_TRUE(engine->Open(s_folder->str("sample.mp4")));
     ASSERT_TRUE(pumpUntil([&] { return engine->GetState() == PlayerEngine::kPlaying; }));
-    const bool gl = PlayerView::openGLAvailable();
-    EXPECT_EQ(view.hasVideoSurface(), gl);
+    const bool gl = PlayerView::renderingAvailable();
     EXPECT_EQ(pumpUntil([&] { return view.isRendering(); }, gl ? 2000 : 0), gl);
 
     engine->Destroy();

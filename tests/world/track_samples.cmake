@@ -1,6 +1,7 @@
 # A sample with tracks to choose from, made at build time into samples/ of the build
 # folder: tracks.mkv (one minute of test picture, two audio tracks "国语" and "日语", an
-# embedded subtitle track) with tracks.srt (UTF-8) and tracks.gbk.srt (GBK) beside it.
+# embedded subtitle track, shown by default) with tracks.srt (UTF-8) and tracks.gbk.srt
+# (GBK) beside it.
 # The stream service serves tracks.mkv for catalogue entries with "sample": "tracks".
 find_program(BTSEEKER_FFMPEG ffmpeg)
 find_program(BTSEEKER_ICONV iconv)
@@ -20,10 +21,10 @@ if(BTSEEKER_FFMPEG AND BTSEEKER_ICONV)
             -c:v libx264 -preset ultrafast -g 10 -pix_fmt yuv420p -c:a aac -b:a 32k -c:s srt
             -metadata:s:a:0 language=chi -metadata:s:a:0 title=国语
             -metadata:s:a:1 language=jpn -metadata:s:a:1 title=日语
-            -metadata:s:s:0 language=chi -metadata:s:s:0 title=内嵌字幕
+            -metadata:s:s:0 language=chi -metadata:s:s:0 title=内嵌字幕 -disposition:s:0 default
             ${track_sample}.part.mkv
     COMMAND ${CMAKE_COMMAND} -E rename ${track_sample}.part.mkv ${track_sample}
-    DEPENDS ${samples_source}/embedded.srt
+    DEPENDS ${samples_source}/embedded.srt ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Making the world's sample with tracks with ffmpeg"
     VERBATIM)
   add_custom_command(
