@@ -244,13 +244,7 @@ void PlayerView::createRenderContext()
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&m_render, mpv, params) < 0) {
-        m_render = nullptr;
-        return;
-    }
-    mpv_render_context_set_update_callback(m_render, &PlayerView::onRenderUpdate, this);
-    // Re-initialises the video output of a medium that started on the null output.
-    m_engine.SetVideoOutput("libmpv");
+    startRendering(mpv, params);
 }
 
 void PlayerView::createSoftwareRenderContext()
@@ -263,11 +257,17 @@ void PlayerView::createSoftwareRenderContext()
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
+    startRendering(mpv, params);
+}
+
+void PlayerView::startRendering(mpv_handle *mpv, mpv_render_param *params)
+{
     if (mpv_render_context_create(&m_render, mpv, params) < 0) {
         m_render = nullptr;
         return;
     }
     mpv_render_context_set_update_callback(m_render, &PlayerView::onRenderUpdate, this);
+    // Re-initialises the video output of a medium that started on the null output.
     m_engine.SetVideoOutput("libmpv");
 }
 

@@ -17,7 +17,9 @@
 #include <QImage>
 #include <QWidget>
 
+struct mpv_handle;
 struct mpv_render_context;
+struct mpv_render_param;
 
 namespace btseeker::playback {
 
@@ -76,6 +78,7 @@ private:
     void createSurface();
     void createRenderContext();
     void createSoftwareRenderContext();
+    void startRendering(mpv_handle *mpv, mpv_render_param *params);
     void releaseIdleMemory();
     void releaseRenderContext();
     void paintSurface(int framebuffer, int pixelWidth, int pixelHeight);
