@@ -12,7 +12,7 @@
 
 #include "net/charset.h"
 #include "playback/player_engine.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "world/world_launcher.h"
 
 namespace {
@@ -23,18 +23,6 @@ using btseeker::playback::PlayerEngine;
 using btseeker::playback::TrackKind;
 using btseeker::testing::TempFolder;
 using namespace std::chrono_literals;
-
-bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
 
 const EngineTrack *selectedTrack(const std::vector<EngineTrack> &tracks)
 {
@@ -69,6 +57,21 @@ protected:
         ASSERT_TRUE(reaches(PlayerEngine::kPaused));
     }
 
+    // Drains the engine's events (as the view does on the UI thread) until the condition
+    // holds or the time is up.
+    bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            m_engine.ProcessEvents();
+            if (condition()) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return condition();
+    }
+
     bool reaches(int state)
     {
         return waitFor([&] { return m_engine.GetState() == state; });
@@ -78,10 +81,7 @@ protected:
     bool showsAt(int milliseconds, const std::string &utf8)
     {
         m_engine.SetPosition(milliseconds);
-        return waitFor([&] {
-            m_engine.ProcessEvents();
-            return m_engine.GetSubtitleText() == gbk(utf8);
-        });
+        return waitFor([&] { return m_engine.GetSubtitleText() == gbk(utf8); });
     }
 
     TempFolder m_folder;
@@ -165,10 +165,7 @@ TEST_F(EngineTracks, AddedUtf16FileIsShownAndNothingIsAddedWithoutAMedium)
     EXPECT_TRUE(m_engine.AddSubtitle(gbk(path)));
     EXPECT_TRUE(showsAt(5000, "双字节 UTF-16"));
     EXPECT_EQ(m_engine.GetTracks(TrackKind::Subtitle).size(), 4u);
-    EXPECT_TRUE(waitFor([&] {
-        m_engine.ProcessEvents();
-        return m_trackListChanges.load() > 0;
-    }));
+    EXPECT_TRUE(waitFor([&] { return m_trackListChanges.load() > 0; }));
     EXPECT_FALSE(m_engine.AddSubtitle(gbk(m_folder.str("missing.srt"))));
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace btseeker::playback {
 namespace {
