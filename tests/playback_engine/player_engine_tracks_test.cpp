@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -24,14 +25,15 @@ using btseeker::playback::TrackKind;
 using btseeker::testing::TempFolder;
 using namespace std::chrono_literals;
 
-const EngineTrack *selectedTrack(const std::vector<EngineTrack> &tracks)
+// The id of the selected track; nothing when none is.
+std::optional<long long> selectedId(const std::vector<EngineTrack> &tracks)
 {
     for (const EngineTrack &track : tracks) {
         if (track.selected) {
-            return &track;
+            return track.id;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 class EngineTracks : public ::testing::Test {
@@ -99,8 +101,7 @@ TEST_F(EngineTracks, ListsTracksAndLoadsTheGbkFileBesideTheVideoAsTheRightCharac
     EXPECT_EQ(audio[0].language, "chi");
     EXPECT_EQ(audio[1].title, gbk("日语"));
     EXPECT_EQ(audio[1].language, "jpn");
-    ASSERT_NE(selectedTrack(audio), nullptr);
-    EXPECT_EQ(selectedTrack(audio)->id, audio[0].id);
+    EXPECT_EQ(selectedId(audio), audio[0].id);
 
     // The embedded track, then the two files in name order; the first file is shown.
     ASSERT_TRUE(waitFor([&] { return m_engine.GetTracks(TrackKind::Subtitle).size() == 3; }));
@@ -110,8 +111,7 @@ TEST_F(EngineTracks, ListsTracksAndLoadsTheGbkFileBesideTheVideoAsTheRightCharac
     EXPECT_EQ(subtitles[1].title, gbk("千与千寻.gbk.srt"));
     EXPECT_EQ(subtitles[2].title, gbk("千与千寻.srt"));
     EXPECT_TRUE(subtitles[1].external && subtitles[2].external);
-    ASSERT_NE(selectedTrack(subtitles), nullptr);
-    EXPECT_EQ(selectedTrack(subtitles)->id, subtitles[1].id);
+    EXPECT_EQ(selectedId(subtitles), subtitles[1].id);
     EXPECT_TRUE(showsAt(10000, "简体中文字幕：长城"));
     EXPECT_TRUE(showsAt(40000, "第二句：黄河"));
     EXPECT_GT(m_trackListChanges.load(), 0);  // showsAt drained the events
@@ -136,15 +136,13 @@ TEST_F(EngineTracks, SwitchingTracksWhilePlayingKeepsThePositionAndZeroTurnsSubt
     EXPECT_TRUE(switchesTo(subtitles[0].id, "内嵌字幕 二"));
     EXPECT_TRUE(switchesTo(subtitles[2].id, "外挂字幕 UTF-8"));
     EXPECT_TRUE(m_engine.SelectTrack(TrackKind::Audio, audio[1].id));
-    EXPECT_TRUE(waitFor([&] {
-        const EngineTrack *now = selectedTrack(m_engine.GetTracks(TrackKind::Audio));
-        return now != nullptr && now->id == audio[1].id;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] { return selectedId(m_engine.GetTracks(TrackKind::Audio)) == audio[1].id; }));
     EXPECT_GE(m_engine.GetPosition(), 40000);  // no restart from the beginning
     EXPECT_EQ(m_engine.GetState(), PlayerEngine::kPlaying);
 
     EXPECT_TRUE(switchesTo(0, ""));
-    EXPECT_EQ(selectedTrack(m_engine.GetTracks(TrackKind::Subtitle)), nullptr);
+    EXPECT_EQ(selectedId(m_engine.GetTracks(TrackKind::Subtitle)), std::nullopt);
 }
 
 TEST_F(EngineTracks, AddedUtf16FileIsShownAndNothingIsAddedWithoutAMedium)
