@@ -229,6 +229,7 @@ void PlayerWatchTest::trackMenusListSwitchAndFollowTheEngine()
                  (QStringList{QStringLiteral("关闭字幕"), QStringLiteral("内嵌字幕 (chi)"),
                               QStringLiteral("*千与千寻.gbk.srt"), QStringLiteral("千与千寻.srt")}));
     engine().SetPosition(10000);
+    QVERIFY(positionNear(10000));
     QVERIFY(showsSubtitle("简体中文字幕：长城"));
 
     engine().Play();
