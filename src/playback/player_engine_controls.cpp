@@ -41,6 +41,8 @@ constexpr FixedOption kFixedOptions[] = {
     {"input-default-bindings", "no", true},
     // Subtitles beside a medium are added by the engine wrapper, which converts them.
     {"sub-auto", "no", true},
+    // Subtitle lines stand above the player's control bar (42 of some 600 pixels).
+    {"sub-margin-y", "64", true},
 };
 
 // input.conf may bind keys to these engine commands only.

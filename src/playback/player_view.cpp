@@ -173,6 +173,11 @@ PlayerView::PlayerView(PlayerEngine &engine, QWidget *parent) : QWidget(parent),
         releaseRenderContext();
         m_engineGone = true;
     });
+    // mpv's software renderer costs next to nothing before a medium plays, and a video
+    // output switched while a medium loads can keep mpv from starting it: made now.
+    if (renderingAvailable() && !hardwareOpenGLLikely()) {
+        createSurface();
+    }
 }
 
 PlayerView::~PlayerView()
@@ -200,8 +205,8 @@ void PlayerView::releaseIdleMemory()
 
 void PlayerView::createSurface()
 {
-    if (m_surfaceTried) {
-        return;
+    if (m_surfaceTried || m_engine.NativeHandle() == nullptr) {
+        return;  // tried already, or again once the engine exists
     }
     m_surfaceTried = true;
     if (!renderingAvailable()) {

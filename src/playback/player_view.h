@@ -1,12 +1,12 @@
 #pragma once
 // The video area inside the play label: it draws the engine's video through mpv's render
-// API, and the engine's custom logo while nothing is loaded. The render context is made
-// when the engine first opens a medium; until then the view paints the logo itself and
-// no OpenGL library is loaded.
+// API, and the engine's custom logo while nothing is loaded.
 //
-// With a graphics processor an OpenGL child window draws the video. Where OpenGL would
-// be a software rasteriser (no DRM render node) or is missing, mpv's software renderer
-// draws into an image the view paints. On Qt's offscreen and minimal platforms nothing
+// With a graphics processor an OpenGL child window draws the video; it and mpv's OpenGL
+// render context are made when the engine first opens a medium, and until then no OpenGL
+// library is loaded. Where OpenGL would be a software rasteriser (no DRM render node) or
+// is missing, mpv's software renderer draws into an image the view paints; its render
+// context is made with the view (or once the engine exists). On Qt's offscreen and minimal platforms nothing
 // is rendered: the engine keeps mpv's null video output, so playback, state, duration
 // and position still work.
 //

@@ -106,7 +106,6 @@ TEST_F(PlayerViewWithEngine, EngineEndingBeforeTheViewFreesTheRenderContextFirst
     // No OpenGL before the first medium: the logo is painted without it.
     QApplication::processEvents();
     EXPECT_FALSE(view.hasVideoSurface());
-    EXPECT_FALSE(view.isRendering());
     ASSERT_TRUE(engine->Open(s_folder->str("sample.mp4")));
     ASSERT_TRUE(pumpUntil([&] { return engine->GetState() == PlayerEngine::kPlaying; }));
     const bool gl = PlayerView::renderingAvailable();
