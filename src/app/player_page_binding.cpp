@@ -1,7 +1,6 @@
 #include "app/player_page_binding.h"
 
 #include "app/local_open.h"
-
 #include "app/player_keys.h"
 #include "app/player_tracks.h"
 
