@@ -9,6 +9,7 @@
 // Qt Widgets types only.
 
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -18,6 +19,18 @@ class QObject;
 class QWidget;
 
 namespace btseeker::web {
+
+// The schemes a browser may load, whether the application hands it the address or a
+// page navigates: web content only. Addresses of other schemes (magnet:, mailto:,
+// custom protocols) would be handed to the desktop's program for them, and a
+// javascript: address would run as the page.
+inline bool isWebScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+           scheme == QLatin1String("blob");
+}
 
 // What an engine browser reports to its owner, always on the UI thread.
 struct EngineBrowserEvents {

@@ -38,8 +38,10 @@ void BrowserView::setPopupInterceptor(PopupInterceptorView *interceptor)
 
 void BrowserView::navigate(const QString &address)
 {
-    if (isBlankAddress(address)) {
-        setAddress(address);
+    // An address of another scheme is refused as a page would refuse it: the browser
+    // stays empty.
+    if (isBlankAddress(address) || !isWebScheme(QUrl(address))) {
+        setAddress(isBlankAddress(address) ? address : blankAddress());
         if (m_engine)
             m_engine->clear();
         return;

@@ -30,6 +30,7 @@ public:
 
     // The current address: what was last navigated to, or where the page went since.
     QString address() const { return m_address; }
+    // Loads the address; one the engine may not load (see isWebScheme) blanks instead.
     void navigate(const QString &address);
 
     // New windows the pages ask for open inside interceptor's hidden copies; without an

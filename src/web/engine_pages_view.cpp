@@ -1,5 +1,7 @@
 #include "web/engine_pages_view.h"
 
+#include "web/browser_engine_view.h"
+
 #include <QWebEngineSettings>
 
 #include <utility>
@@ -7,16 +9,6 @@
 namespace btseeker::web {
 
 namespace {
-
-// Addresses of other schemes (magnet:, mailto:, custom protocols) would otherwise be
-// handed to the desktop's program for them.
-bool isWebScheme(const QUrl &url)
-{
-    const QString scheme = url.scheme();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-           scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
-           scheme == QLatin1String("blob");
-}
 
 void refuseUnknownSchemes(QWebEnginePage &page)
 {
@@ -32,6 +24,10 @@ PageBrowserPage::PageBrowserPage(QWebEngineProfile *profile,
     refuseUnknownSchemes(*this);
     // The TV channels and the web player start their video by themselves.
     settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        m_windowRequests = 0;
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    });
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl &origin, QWebEnginePage::Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
@@ -40,6 +36,8 @@ PageBrowserPage::PageBrowserPage(QWebEngineProfile *profile,
 
 QWebEnginePage *PageBrowserPage::createWindow(WebWindowType)
 {
+    if (++m_windowRequests >= kWindowRequestsPerLoad)
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     QObject *window = m_newWindow ? m_newWindow() : nullptr;
     return qobject_cast<QWebEnginePage *>(window);
 }

@@ -13,8 +13,15 @@ namespace btseeker::web {
 // go to newWindow, which hands back an intercepting page or nullptr (window refused);
 // it navigates to web addresses only, so no address is ever passed to an outside
 // program; permission requests are answered with no.
+//
+// Every window a script asks for costs the engine a new page, refused or not, about
+// half a megabyte that stays. After kWindowRequestsPerLoad requests in one load the
+// page's scripts may no longer open windows by themselves (the engine then blocks
+// window.open without a user's click at no cost) until the next load.
 class PageBrowserPage : public QWebEnginePage {
 public:
+    static constexpr int kWindowRequestsPerLoad = 16;
+
     PageBrowserPage(QWebEngineProfile *profile, std::function<QObject *()> newWindow,
                     QObject *parent);
 
@@ -25,6 +32,7 @@ protected:
 
 private:
     std::function<QObject *()> m_newWindow;
+    int m_windowRequests = 0;  // since the last load started
 };
 
 // The window of an intercepted pop-up: hidden (no view), every navigation refused,

@@ -4,11 +4,14 @@
 // When a page of a page browser asks for a new window, the window opens inside a new
 // hidden copy of this browser instead: a page without a view whose navigations are
 // all refused, so whatever the pop-up tries to load is cancelled and nothing appears.
-// The copies live until dropInterceptedPopups(), which the owner calls at the next
-// page-loaded notification of a page browser. At most kCapacity copies exist at once;
-// further requests are refused.
+// The copies are released kCopyLifeMilliseconds after an interception, whatever they
+// tried to load, so a page that floods window.open costs a handful of copies, never one per
+// attempt: at most kMaxLiveCopies exist at once, and a request beyond them is refused. The count of intercepted windows runs until
+// dropInterceptedPopups(), which the owner calls at the next page-loaded notification
+// of a page browser; at kCapacity further requests are refused until then.
 
 #include <QList>
+#include <QTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,23 +25,34 @@ class PopupInterceptorView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCapacity = 10000;
+    static constexpr int kMaxLiveCopies = 8;
+    static constexpr int kCopyLifeMilliseconds = 1000;
 
     explicit PopupInterceptorView(QWidget *parent = nullptr);
 
-    // A copy for a window a page of opener asked for; nullptr when the copies are at
-    // their limit or the copy could not be made (the window is then refused).
+    // A copy for a window a page of opener asked for; nullptr when a limit is reached
+    // or the copy could not be made (the window is then refused).
     QObject *interceptNewWindow(EngineBrowser &opener);
-    // Destroys every copy (deferred to the event loop; the count drops at once).
+    // Starts the count anew and releases any copy still alive.
     void dropInterceptedPopups();
+    // Releases the live copies now (deferred to the event loop); the interceptor does
+    // this kCopyLifeMilliseconds after an interception.
+    void releaseCopies();
 
-    int interceptedCount() const { return static_cast<int>(m_popups.size()); }
+    // Windows intercepted since the last drop.
+    int interceptedCount() const { return m_intercepted; }
+    // The copies still alive (released ones are gone within a turn of the event loop).
     QList<QObject *> interceptedPopups() const;
 
 signals:
     void popupIntercepted(QObject *copy);
 
 private:
-    std::vector<QPointer<QObject>> m_popups;
+    void forgetReleased();
+
+    std::vector<QPointer<QObject>> m_popups;  // the live copies
+    int m_intercepted = 0;
+    QTimer *m_release;
 };
 
 }  // namespace btseeker::web

@@ -66,20 +66,27 @@ bool engineLibraryMapped()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("WebEngineCore");
 }
 
-// The value of a script in the browser's page; nothing when no answer came in time.
+// The value of a script in the browser's page; nothing when no answer came in time. An
+// answer that comes later finds only the shared slot, not this frame.
 std::optional<QVariant> evaluate(BrowserView *browser, const QString &script,
                                  int timeoutMs = 5000)
 {
-    std::optional<QVariant> result;
+    struct Answer {
+        std::optional<QVariant> value;
+        QPointer<QEventLoop> loop;
+    };
+    auto answer = std::make_shared<Answer>();
     QEventLoop loop;
+    answer->loop = &loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    browser->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        loop.quit();
+    browser->runJavaScript(script, [answer](const QVariant &value) {
+        answer->value = value;
+        if (answer->loop)
+            answer->loop->quit();
     });
-    if (!result)
+    if (!answer->value)
         loop.exec();
-    return result;
+    return answer->value;
 }
 
 // A user's click on the element with the id (a real mouse click, so the page sees a
@@ -100,6 +107,32 @@ bool clickElement(BrowserView *browser, const QString &id)
         return false;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(browser, point));
     return true;
+}
+
+// Resident memory of a process and of every process below it (the browser engine's
+// helpers and renderers), KiB.
+long residentKiB(const QString &pid)
+{
+    long total = 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                total += line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &child : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        const QStringList rest = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2)
+                                     .split(QLatin1Char(' '));
+        if (rest.size() > 1 && rest[1] == pid)
+            total += residentKiB(child);
+    }
+    return total;
 }
 
 int visibleTopLevelWindows()
@@ -149,6 +182,8 @@ private slots:
     void bannerHidesOneSecondAfterTheLoad_data();
     void bannerHidesOneSecondAfterTheLoad();
     void popUpsAreCaughtAndDroppedAtTheNextLoad();
+    void aPopUpFloodCostsAFewCopiesAndNoMemory();
+    void anAddressOfAnotherSchemeLeavesTheBrowserBlank();
     void webPlayOfAResult_data();
     void webPlayOfAResult();
     void closingTheWebPlay();
@@ -368,6 +403,61 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
     QCOMPARE(visibleTopLevelWindows(), windows);
     QVERIFY2(desktop.opened.isEmpty(), qPrintable(desktop.opened.value(0).toString()));
     QCOMPARE(hits(QStringLiteral("/tv/ad.htm")), adHits);
+}
+
+void WebPagesTest::aPopUpFloodCostsAFewCopiesAndNoMemory()
+{
+    MainWindow &w = *m_window;
+    btseeker::web::PopupInterceptorView *interceptor = w.拦截互联网浏览器母体;
+    BrowserView *browser = w.互联网浏览器1;
+    QSignalSpy loaded(browser, &BrowserView::loadFinished);
+    w.showTvPage();
+    QVERIFY(waitForLoads(loaded, 1));
+    // A few hundred attempts show the growth a copy (or an engine page) per attempt costs,
+    // half a megabyte and more each.
+    browser->navigate(QString::fromStdString(m_world->baseUrl() + "/tv/flood.htm?n=400"));
+    QVERIFY(waitForLoads(loaded, 2));
+    int mostAlive = 0;
+    connect(interceptor, &btseeker::web::PopupInterceptorView::popupIntercepted, this,
+            [&] { mostAlive = std::max(mostAlive, int(interceptor->interceptedPopups().size())); });
+    const QString self = QString::number(getpid());
+    const long before = residentKiB(self);
+
+    // The page leaves for another address once its last attempt is made.
+    QElapsedTimer clock;
+    clock.start();
+    evaluate(browser, QStringLiteral("window.startFlood()"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser->address().contains(QLatin1String("flood-done")), 240000);
+    const long after = residentKiB(self);
+    qInfo("400 pop-up attempts in %lld ms: %d intercepted, at most %d copies alive,"
+          " resident %ld -> %ld KiB",
+          clock.elapsed(), interceptor->interceptedCount(), mostAlive, before, after);
+    // The page's last load dropped the count; what was alive on the way is known.
+    QVERIFY(mostAlive > 0);
+    QVERIFY(mostAlive <= btseeker::web::PopupInterceptorView::kMaxLiveCopies);
+    QVERIFY2(after - before <= 50 * 1024, qPrintable(QString::number(after - before)));
+    QCOMPARE(visibleTopLevelWindows(), 1);
+}
+
+void WebPagesTest::anAddressOfAnotherSchemeLeavesTheBrowserBlank()
+{
+    MainWindow &w = *m_window;
+    BrowserView *browser = w.播放互联网浏览器;
+    startWebPlayAndWait("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+    QVERIFY(browser->hasEngine());
+    // A play channel naming a script instead of a web player.
+    QSignalSpy loaded(browser, &BrowserView::loadFinished);
+    browser->navigate(QStringLiteral("javascript:document.write('JSRAN')"));
+    QCOMPARE(browser->address(), BrowserView::blankAddress());
+    QVERIFY(!w.webPlayActive());
+    QVERIFY(waitForLoads(loaded, 1));
+    QTest::qWait(300);  // a script run by the load would have written by now
+    const QString shown = evaluate(browser, QStringLiteral("document.documentElement.outerHTML"))
+                              .value_or(QVariant())
+                              .toString();
+    QVERIFY2(!shown.contains(QLatin1String("JSRAN")), qPrintable(shown));
+    QCOMPARE(evaluate(browser, QStringLiteral("location.href")).value_or(QVariant()).toString(),
+             QStringLiteral("about:blank"));
 }
 
 void WebPagesTest::webPlayOfAResult_data()

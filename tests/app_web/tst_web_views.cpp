@@ -117,8 +117,9 @@ void WebViewsTest::interceptorKeepsAtMostTenThousandCopies()
     PopupInterceptorView interceptor;
     interceptor.setObjectName(QStringLiteral("拦截互联网浏览器母体"));
     FakeEngineBrowser opener;
+    // Within one turn of the event loop only a few copies may live.
     std::vector<QPointer<QObject>> copies;
-    for (int i = 0; i < PopupInterceptorView::kCapacity; ++i) {
+    for (int i = 0; i < PopupInterceptorView::kMaxLiveCopies; ++i) {
         QObject *copy = interceptor.interceptNewWindow(opener);
         QVERIFY(copy);
         copies.emplace_back(copy);
@@ -126,13 +127,22 @@ void WebViewsTest::interceptorKeepsAtMostTenThousandCopies()
     QCOMPARE(copies.back()->parent(), &interceptor);
     QCOMPARE(copies.back()->objectName(), interceptor.objectName());
     QVERIFY(!interceptor.interceptNewWindow(opener));
+    // They go a moment later by themselves.
+    for (const QPointer<QObject> &copy : copies)
+        QTRY_VERIFY_WITH_TIMEOUT(!copy, 5000);
+
+    // The count of intercepted windows still stops at the limit until the next drop.
+    for (int i = PopupInterceptorView::kMaxLiveCopies; i < PopupInterceptorView::kCapacity; ++i) {
+        QVERIFY(interceptor.interceptNewWindow(opener));
+        interceptor.releaseCopies();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     QCOMPARE(interceptor.interceptedCount(), 10000);
+    QVERIFY(!interceptor.interceptNewWindow(opener));
+    QVERIFY(interceptor.interceptedPopups().isEmpty());
 
     interceptor.dropInterceptedPopups();
     QCOMPARE(interceptor.interceptedCount(), 0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const QPointer<QObject> &copy : copies)
-        QVERIFY(!copy);
     QVERIFY(interceptor.interceptNewWindow(opener));
     QCOMPARE(interceptor.interceptedCount(), 1);
 }

@@ -5,6 +5,9 @@
 //   GET /webplay/?hash=H          the web player of play channel 1 for one info hash
 //   GET /webplay/?channel=2&hash=H  the same for channel 2
 //   GET /tv/ad.htm?from=X         what the pages' pop-ups try to open
+//   GET /tv/flood.htm?n=N         a page that, once window.startFlood() is called, calls
+//                                 window.open("about:blank") 200 times every 10 ms until
+//                                 N attempts (10000), then goes to /tv/ad.htm?from=flood-done
 //   GET /media/sample.webm        the pages' video: VP8 and Vorbis (made with ffmpeg at
 //                                 build time), a format the browser engine plays
 //   GET /_world/tv/hits?path=P    how often path P was fetched since the world started
@@ -162,6 +165,30 @@ void registerTvPages(httplib::Server& server, World& world)
                    res.set_content(webPlayerPage(req.get_param_value("hash"), channel),
                                    kHtmlUtf8);
                })));
+    server.Get("/tv/flood.htm", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string n = req.has_param("n") ? req.get_param_value("n") : "10000";
+        if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos) {
+            res.status = 400;
+            return;
+        }
+        res.set_content(page("弹窗", "<p id=\"attempts\">0</p>\n"
+                                     "<script>\nvar limit = " + n + ";\n"
+                                     "window.startFlood = function () {\n"
+                                     "  var attempts = 0;\n"
+                                     "  var timer = setInterval(function () {\n"
+                                     "    for (var i = 0; i < 200 && attempts < limit; ++i) {\n"
+                                     "      window.open('about:blank');\n"
+                                     "      ++attempts;\n"
+                                     "    }\n"
+                                     "    document.getElementById('attempts').textContent = attempts;\n"
+                                     "    if (attempts >= limit) {\n"
+                                     "      clearInterval(timer);\n"
+                                     "      location.href = '/tv/ad.htm?from=flood-done';\n"
+                                     "    }\n"
+                                     "  }, 10);\n"
+                                     "};\n</script>\n"),
+                        kHtmlUtf8);
+    });
     server.Get("/tv/ad.htm", counted([](const httplib::Request&, httplib::Response& res) {
                    res.set_content(page("广告", "<p>这个页面不应被打开。</p>\n"), kHtmlUtf8);
                }));
