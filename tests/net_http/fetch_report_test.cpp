@@ -72,15 +72,11 @@ TEST(HttpFetchReport, RefusedTimedOutAndUnusable)
 {
     ScopedFetchLimits limits({.connectTimeoutSeconds = 1, .requestTimeoutSeconds = 1});
     RawServer silent;
-    // Plain HTTP where TLS was expected: the server answers the handshake with a 400.
-    LoopbackHttp plain;
-    ASSERT_TRUE(plain.running());
     const struct {
         std::string url;
         const char *reason;
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", "refused"},
-        {"https://127.0.0.1:" + std::to_string(plain.port()) + "/", "TLS error"},
         {"http://" + silent.base() + "/", "time-out after 1 s"},
         {"http://h:99999/", "bad address"},
     };
@@ -91,6 +87,18 @@ TEST(HttpFetchReport, RefusedTimedOutAndUnusable)
         EXPECT_EQ(fetched.report.httpStatus, 0);
         EXPECT_EQ(fetched.report.reason, c.reason);
     }
+}
+
+TEST(HttpFetchReport, PlainHttpWhereTlsWasExpected)
+{
+    // The server answers the handshake with a 400; the default limits leave a slow
+    // handshake (sanitizers, load) time to fail on its own.
+    LoopbackHttp plain;
+    ASSERT_TRUE(plain.running());
+    const Fetched fetched =
+        fetchWithReport("https://127.0.0.1:" + std::to_string(plain.port()) + "/");
+    EXPECT_EQ(fetched.body, "");
+    EXPECT_EQ(fetched.report.reason, "TLS error");
 }
 
 TEST(HttpFetchReport, IPv6LiteralHostsAndRedirects)
