@@ -93,7 +93,8 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
                          settings.maxBodyBytes});
 
     web::prepareBrowserEngineSandbox();
-    QApplication application(argc, argv);
+    // Never destroyed: main ends the process without it (see main.cpp).
+    QApplication &application = *new QApplication(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
     application.setFont(defaultGuiFont());

@@ -11,6 +11,7 @@
 #include "torrent/torrent_file.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -37,6 +38,10 @@ void keepQtSettingsInATemporaryFolder()
         const QString path = folder.isValid() ? folder.path() : QStringLiteral("/nonexistent");
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+        // The app ends without static destructors once its loop has quit.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit,
+                             [] { folder.remove(); });
         return true;
     }();
     (void)redirected;

@@ -1,6 +1,8 @@
 #include "app/app_main.h"
 #include "app/relaunch.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,5 +14,11 @@ int main(int argc, char **argv)
         btseeker::app::relaunchSelf(btseeker::app::ownExecutablePath(argv[0]), arguments);
         return 0;
     }
-    return btseeker::app::runDesktopApplication(argc, argv, arguments);
+    const int status = btseeker::app::runDesktopApplication(argc, argv, arguments);
+    // The window with its engine, workers and browsers is gone: the process ends at once.
+    // The application object's teardown (the browser engine's global shutdown) and the
+    // static destructors would hold it a tenth of a second and more, several tenths
+    // under load, and release nothing that the end of the process does not.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
