@@ -3,6 +3,7 @@
 // the reader; the rest is the answer.
 
 #include "fuzz_check.h"
+#include "net/page_scan.h"
 #include "playback/address_resolution.h"
 #include "playback/file_list.h"
 #include "search/host_list.h"
@@ -29,6 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view answer(reinterpret_cast<const char *>(data) + 1, size - 1);
+    // The list scans look at each byte a fixed number of times, never once per row.
+    const std::uint64_t examinedBefore = btseeker::text::PageScan::threadBytesExamined();
+    struct ExaminedBound {
+        std::uint64_t before;
+        std::size_t size;
+        ~ExaminedBound()
+        {
+            const std::uint64_t examined =
+                btseeker::text::PageScan::threadBytesExamined() - before;
+            FUZZ_CHECK(examined <= 16 * static_cast<std::uint64_t>(size) + 4096);
+        }
+    } bound{examinedBefore, answer.size()};
     switch (data[0] % 5) {
     case 0: {
         std::size_t seen = 0;

@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const bool loaded = file.load(std::string(data));
     FUZZ_CHECK(file.bytes() == data);
     FUZZ_CHECK(file.valueCount() <= file.keyCount());
-    // The index holds one 32-bit offset per pair, and a pair takes four bytes at least.
-    FUZZ_CHECK(file.valueCount() * 4 <= data.size());
+    // The index holds one 32-bit offset per pair, and a pair takes two bytes at least
+    // (":" and ":", an empty key and value): it never outgrows twice the file.
+    FUZZ_CHECK(file.valueCount() * 2 <= data.size());
     checkConsumed(loaded, file.parsedLength(), data);
     const std::string hash = file.infoHash();
     FUZZ_CHECK(hash.empty() || (hash.size() == 40 && isUpperHex(hash)));

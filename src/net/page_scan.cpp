@@ -20,6 +20,18 @@ std::string_view boundedPiece(std::string_view piece, std::size_t limit)
     return piece.substr(0, end);
 }
 
+namespace {
+thread_local std::uint64_t t_examined = 0;
+}  // namespace
+
+std::uint64_t PageScan::threadBytesExamined() { return t_examined; }
+
+void PageScan::examine(std::uint64_t bytes)
+{
+    m_examined += bytes;
+    t_examined += bytes;
+}
+
 PageScan::PageScan(std::string_view page)
     : m_page(page), m_budget(kPieceBudgetFactor * page.size() + kPieceBudgetSlack)
 {
@@ -65,9 +77,9 @@ int PageScan::find(std::string_view sought, int from, bool ignoreCase)
     int hit = findInPage(region, sought, from, ignoreCase);
     const std::size_t start = static_cast<std::size_t>(from) - 1;
     if (hit > 0)
-        m_examined += static_cast<std::size_t>(hit) - 1 + sought.size() - start;
+        examine(static_cast<std::size_t>(hit) - 1 + sought.size() - start);
     else if (start < region.size())
-        m_examined += region.size() - start;
+        examine(region.size() - start);
 
     if (hit < 0 && belowLast && stopAt == m.lastFrom)
         hit = m.lastHit;
@@ -99,7 +111,7 @@ int PageScan::findBefore(std::string_view sought, int before, bool ignoreCase)
     }
     if (covered == 0 || limit < covered) {
         const int hit = findBackwardsInPage(m_page, sought, before, ignoreCase);
-        m_examined += hit > 0 ? limit - (static_cast<std::size_t>(hit) - 1) : limit;
+        examine(hit > 0 ? limit - (static_cast<std::size_t>(hit) - 1) : limit);
         if (covered == 0) {
             m.coveredUpTo = static_cast<int>(limit);
             m.lastBefore = hit;
@@ -112,8 +124,8 @@ int PageScan::findBefore(std::string_view sought, int before, bool ignoreCase)
     const std::string_view region = m_page.substr(low, limit - low);
     const int inRegion =
         findBackwards(region, sought, {}, {ignoreCase, Stepping::Bytes});
-    m_examined += inRegion > 0 ? region.size() - (static_cast<std::size_t>(inRegion) - 1)
-                               : region.size();
+    examine(inRegion > 0 ? region.size() - (static_cast<std::size_t>(inRegion) - 1)
+                               : region.size());
     if (inRegion > 0)
         m.lastBefore = static_cast<int>(low) + inRegion;
     m.coveredUpTo = static_cast<int>(limit);

@@ -57,8 +57,10 @@ public:
     // True once the pieces have used up the page's budget: the scraper stops.
     bool budgetSpent() const { return m_budget == 0; }
 
-    // Page bytes examined by all searches so far (for the bounds the fuzzers check).
+    // Page bytes examined by this scan's searches so far, and by every scan of the
+    // calling thread: the figures the fuzzers and the hostile-input tests bound.
     std::uint64_t bytesExamined() const { return m_examined; }
+    static std::uint64_t threadBytesExamined();
 
 private:
     struct Memo {
@@ -76,6 +78,7 @@ private:
     };
 
     Memo &memo(std::string_view sought, bool ignoreCase);
+    void examine(std::uint64_t bytes);
 
     std::string_view m_page;
     std::vector<Memo> m_memos;

@@ -2,6 +2,13 @@
 
 namespace btseeker::search {
 
+ShownCount shownCount(long long reported, int quota)
+{
+    const long long total = saturatingMultiply(reported < 1 ? 1000 : reported, 5);
+    const long long perPage = quota < 1 ? 1 : quota;
+    return {total, total / perPage + (total % perPage != 0 ? 1 : 0)};
+}
+
 void parseSourcePage(int source, std::string_view body, SourceOutcomes &outcomes,
                      const AddResult &add)
 {

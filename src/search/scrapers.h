@@ -37,6 +37,14 @@ inline long long saturatingMultiply(long long a, long long b)
     return product;
 }
 
+// What the status shows for the counts the pages reported: five times their sum, or
+// 5000 when none was reported, and the pages of quota results that takes.
+struct ShownCount {
+    long long totalResults = 0;
+    long long pageCount = 0;
+};
+ShownCount shownCount(long long reported, int quota);
+
 // Receives one finished result; returns false to stop the page (cancelled search).
 using AddResult = std::function<bool(SearchResult &&)>;
 

@@ -412,12 +412,9 @@ void SearchDriver::finishWithoutResults(bool connectionFailed)
 
 void SearchDriver::finishWithPageCount()
 {
-    // The shown figure is five times the reported count, or 5000 when none was reported.
-    const long long reported = m_state.totalResults < 1 ? 1000 : m_state.totalResults;
-    const long long total = saturatingMultiply(reported, 5);
-    const int quota = m_state.perPageQuota;
-    m_state.totalResults = total;
-    m_state.pageCount = total / quota + (total % quota != 0 ? 1 : 0);
+    const ShownCount shown = shownCount(m_state.totalResults, m_state.perPageQuota);
+    m_state.totalResults = shown.totalResults;
+    m_state.pageCount = shown.pageCount;
 
     const int page = pageNumber(m_state.currentPage);
     SearchLayout &layout = m_state.layout;

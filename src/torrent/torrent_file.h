@@ -3,8 +3,8 @@
 // raw values (see bencode.h for the raw forms), as views into those bytes.
 //
 // The object owns the file's bytes and keeps one 32-bit end offset per
-// top-level pair, nothing else: a pair takes at least four bytes of the file,
-// so the index never outgrows the file. Copies are deep; views handed out live
+// top-level pair, nothing else: a pair takes at least two bytes of the file,
+// so the index never outgrows twice the file. Copies are deep; views handed out live
 // as long as the object's bytes do (until the next load).
 
 #include <cstddef>
