@@ -62,7 +62,9 @@ void SliderClickTest::aClickJumpsToTheClickedPlace()
     QSignalSpy pressed(bar, &QAbstractSlider::sliderPressed);
     QSignalSpy released(bar, &QAbstractSlider::sliderReleased);
     int valueAtRelease = -1;
-    connect(bar, &QAbstractSlider::sliderReleased, this, [&] { valueAtRelease = bar->value(); });
+    const QObject thisRow;  // the connection ends with the row
+    connect(bar, &QAbstractSlider::sliderReleased, &thisRow,
+            [&] { valueAtRelease = bar->value(); });
 
     // The thumb's centre travels from half its width to the width less that.
     const int thumb = QPixmap(QStringLiteral(":/assets/slider_thumb.png")).width();
