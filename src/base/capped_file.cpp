@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 namespace btseeker::base {
@@ -28,6 +30,23 @@ public:
 private:
     int m_fd;
 };
+
+// A large buffer comes fresh from the kernel and would fault once per page on its first
+// write; asking for all its pages at once is several times cheaper. Best effort: an
+// older kernel refuses, and the pages fault in as usual.
+void prefault(char *data, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    if (size >= 1024 * 1024 && end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 
 FileBytes failed(std::string reason)
 {
@@ -109,8 +128,12 @@ FileBytes readCappedFile(const std::string &path, std::size_t maxBytes, StreamRu
     FileBytes result;
     // A regular file goes straight into a buffer of its size; one more read
     // confirms the end (or finds that the file grew meanwhile).
-    if (regular)
-        result.bytes.resize(static_cast<std::size_t>(status.st_size));
+    if (regular) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        result.bytes.reserve(size);
+        prefault(result.bytes.data(), size);
+        result.bytes.resize(size);
+    }
     std::size_t filled = 0;
     if (regular) {
         while (filled < result.bytes.size()) {
