@@ -361,7 +361,6 @@ bool SearchDriver::parsePage(const Request &request, int source, FetchedPage fet
         std::lock_guard lock(m_mutex);
         if (!isCurrent(request.generation))
             return false;
-        result.source = source;
         const int listed = ++m_listedCount;
         ++hits;
         frontEnd().resultAdded(result, listed - 1);
