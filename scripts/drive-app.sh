@@ -48,9 +48,13 @@ INI
 }
 
 # The main window's X id once it is mapped (its title begins with the product name
-# and "v"); sets window and the window's X, Y, WIDTH, HEIGHT.
+# and "v"); sets window and the window's X, Y, WIDTH, HEIGHT. The id changes when a
+# browser or the video view first comes into the window: main_title_has looks it up.
 find_main_window() {
   wait_for 300 xdotool search --onlyvisible --name '^岚星全能搜v'
   window=$(xdotool search --onlyvisible --name '^岚星全能搜v' | head -n1)
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
+
+# Whether the main window's title holds the text.
+main_title_has() { xdotool search --onlyvisible --name "^岚星全能搜v.*$1" >/dev/null; }

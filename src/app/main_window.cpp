@@ -53,6 +53,7 @@ MainWindow::MainWindow(config::Settings settings, QWidget *parent)
 
     bindFrame();
     app::keepModalBoxesAbove(this);
+    app::keepCompanionsTransient(this);
     new WebPages(*this);
     onMainWindowCreated();
 }

@@ -1,5 +1,7 @@
 #include "app/window_fade.h"
 
+#include "app/window_stacking.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -27,11 +29,8 @@ void setWindowOpacity(QWidget *window, int mode, int level)
     window->setWindowOpacity(opacityLevel(mode, level) / 255.0);
     // Qt's X11 connection sends its requests when the loop next waits, which a busy
     // loop puts off for many ticks: every level goes out on its own.
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        if (xcb_connection_t *connection = x11->connection())
-            xcb_flush(connection);
+    if (xcb_connection_t *connection = x11Connection())
+        xcb_flush(connection);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,7 @@ private slots:
     void aboutFromThePlayerKeepsTheNativeWindow();
     void unownedBoxesComeUpAboveTheAlwaysOnTopWindow_data();
     void unownedBoxesComeUpAboveTheAlwaysOnTopWindow();
+    void companionsFollowANewNativeWindow();
 
 private:
     // 关于播放器 and its close: the window is always on top afterwards.
@@ -139,6 +141,33 @@ void WindowStackingTest::unownedBoxesComeUpAboveTheAlwaysOnTopWindow()
         QTRY_VERIFY(about.isNull());
     }
     QVERIFY(seen);
+}
+
+// The first child that draws through OpenGL (a browser, the video view) makes Qt
+// replace the shown window's native window with one that can take it.
+void WindowStackingTest::companionsFollowANewNativeWindow()
+{
+    MainWindow &w = *m_window;
+    aboutFromThePlayerAndBack();
+    PlayListWindow *list = w.播放列表窗口;
+    list->show();
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(list, &w), kWmTimeoutMs);
+    const quint32 before = xid(&w);
+
+    auto *drawing = new QOpenGLWidget(w.playerPageWidget);
+    drawing->setGeometry(0, 0, 8, 8);
+    drawing->show();
+    QTRY_VERIFY_WITH_TIMEOUT(xid(&w) != before && managed(&w), kWmTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(transientFor(list), xid(&w), kWmTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(list, &w), kWmTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(isAbove(&w), kWmTimeoutMs);
+    // Hidden and shown again, it keeps its owner.
+    list->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!managed(list), kWmTimeoutMs);
+    list->show();
+    QTRY_VERIFY_WITH_TIMEOUT(managed(list), kWmTimeoutMs);
+    QCOMPARE(transientFor(list), xid(&w));
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(list, &w), kWmTimeoutMs);
 }
 
 QTEST_MAIN(WindowStackingTest)

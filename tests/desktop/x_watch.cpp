@@ -11,8 +11,9 @@
 //       change and LEVEL the opacity in 0..255 (255 when the property was removed, which
 //       is how a window is made opaque; -1 when the value was gone before it could be
 //       read: the window went away or the next change came first). "ready" comes first, once the watch is set up;
-//       "unmapped REALTIME" when the window goes; the program ends when the window is
-//       destroyed or the display closes.
+//       "unmapped REALTIME" and "destroyed REALTIME" when a window goes (Qt replaces a
+//       shown window's native window at times: the new one is followed as well); the
+//       program ends when it is stopped or the display closes.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -157,7 +158,6 @@ int watchOpacity(Display *display, const std::string &prefix)
             if (windows[event.xdestroywindow.window] == Match::Yes) {
                 std::printf("destroyed %.6f\n", realtimeSeconds());
                 std::fflush(stdout);
-                return 0;
             }
             windows.erase(event.xdestroywindow.window);
             break;
