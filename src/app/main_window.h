@@ -5,10 +5,12 @@
 // Controls carry the roster's Chinese names as member names and object names.
 // The search page's controls are SearchPageControls, handed out by searchControls();
 // its behaviour (search, paging, result menu, hand-offs, updates) is bound from outside.
+// The web pages' controls are WebPageControls (webControls()), driven by WebPages.
 // This class does the frame, the page switching and the start-up work.
 
 #include "app/cancellable_job.h"
 #include "app/search_page_controls.h"
+#include "app/web_page_controls.h"
 #include "config/settings.h"
 
 #include <QIcon>
@@ -37,10 +39,6 @@ class PlayPauseWindow;
 class OpenMediaWindow;
 class OpenAddressWindow;
 class AboutWindow;
-namespace btseeker::web {
-class BrowserView;
-class PopupInterceptorView;
-}  // namespace btseeker::web
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -69,11 +67,6 @@ public:
     FlatButton *最小化按钮;
     FlatButton *最大化按钮;  // no action bound
     FlatButton *关闭按钮;
-    QLabel *网络播放标签;
-    FlatButton *关闭按钮1;
-    QLabel *电视loge标签;
-    QLabel *网络影音标签;
-    QLabel *电视直播标签;
     QTabWidget *高级选择夹1;
 
     // pages of 高级选择夹1
@@ -93,17 +86,9 @@ public:
     QLabel *播放标签;
     QLabel *播放遮挡标签;
 
-    // ---- page 2 ---- (the browsers and their pages: web_pages.h)
-    btseeker::web::BrowserView *互联网浏览器1;
-    btseeker::web::PopupInterceptorView *拦截互联网浏览器母体;
-    QTimer *时钟3;
-
-    // ---- page 3 ----
-    btseeker::web::BrowserView *影音互联网浏览器;
-
-    // ---- page 4 ----
-    btseeker::web::BrowserView *播放互联网浏览器;
-    QLabel *在线播放logo标签;
+    // ---- pages 2 to 4 and their headers ---- (their behaviour: web_pages.h)
+    WebPageControls &webControls() { return *m_webControls; }
+    const WebPageControls &webControls() const { return *m_webControls; }
 
     QTimer *隐藏鼠标时钟;
 
@@ -242,6 +227,7 @@ private:
     // Built with the roster. Its pointers stay readable while ~QWidget deletes the
     // controls, as the window's own members do.
     std::optional<SearchPageControls> m_searchControls;
+    std::optional<WebPageControls> m_webControls;
     std::function<int()> m_engineState;
     OpenAddressWindow *m_openAddressWindow = nullptr;
     std::vector<std::string> m_sourceHosts;

@@ -107,7 +107,7 @@ void PlayerPage::restoreNormalLayout()
     m_window.setGeometry(m_normal.window);
     m_window.高级选择夹1->setGeometry(m_normal.tab);
     // Back under the web-page headers, which were made after it.
-    m_window.高级选择夹1->stackUnder(m_window.网络播放标签);
+    m_window.高级选择夹1->stackUnder(m_window.webControls().网络播放标签);
     m_window.播放标签->setGeometry(m_normal.playLabel);
     m_window.播放遮挡标签->setGeometry(m_normal.overlay);
     m_window.播放暂停窗口->setGeometry(m_normal.playPause);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 namespace btseeker::app {
@@ -133,6 +134,14 @@ FlatButton *makeFlatButton(QWidget *parent, const QString &name, const QRect &ge
     place(button, name, geometry);
     button->setFont(font);
     return button;
+}
+
+QTimer *makeTimer(QObject *parent, const QString &name, int interval)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setInterval(interval);
+    return timer;
 }
 
 }  // namespace btseeker::app

@@ -10,6 +10,8 @@
 
 class FlatButton;
 class QLabel;
+class QObject;
+class QTimer;
 class QWidget;
 
 namespace btseeker::app {
@@ -53,5 +55,7 @@ QLabel *makePictureBox(QWidget *parent, const QString &name, const QRect &geomet
 // flat button: caption and font.
 FlatButton *makeFlatButton(QWidget *parent, const QString &name, const QRect &geometry,
                            const QString &caption, const QFont &font);
+// timer: object name and interval, not started.
+QTimer *makeTimer(QObject *parent, const QString &name, int interval);
 
 }  // namespace btseeker::app

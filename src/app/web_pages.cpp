@@ -30,27 +30,29 @@ std::string hashOf(const std::string &link)
 
 }  // namespace
 
-WebPages::WebPages(MainWindow &window) : QObject(&window), m_window(window)
+WebPages::WebPages(MainWindow &window)
+    : QObject(&window), m_window(window), m_controls(window.webControls())
 {
     MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
     connect(w.高级选择夹1, &QTabWidget::currentChanged, this, &WebPages::onPageChanged);
-    connect(w.关闭按钮1, &FlatButton::clicked, this, &WebPages::closeWebPlay);
-    connect(w.时钟3, &QTimer::timeout, this, &WebPages::hideLoadingBanner);
+    connect(c.关闭按钮1, &FlatButton::clicked, this, &WebPages::closeWebPlay);
+    connect(c.时钟3, &QTimer::timeout, this, &WebPages::hideLoadingBanner);
     connect(w.actionPlayOnlineChannel1, &QAction::triggered, this,
             &WebPages::startWebPlayOfSelection);
-    for (BrowserView *browser : {w.互联网浏览器1, w.影音互联网浏览器, w.播放互联网浏览器}) {
-        browser->setPopupInterceptor(w.拦截互联网浏览器母体);
+    for (BrowserView *browser : {c.互联网浏览器1, c.影音互联网浏览器, c.播放互联网浏览器}) {
+        browser->setPopupInterceptor(c.拦截互联网浏览器母体);
         connect(browser, &BrowserView::loadFinished, this,
                 [this, browser] { dropInterceptedPopups(browser); });
     }
     // A browser covers the controls of its page, as a browser window would; the
     // loading text of the web-play page shows only while its browser is hidden.
-    w.播放互联网浏览器->raise();
+    c.播放互联网浏览器->raise();
     // The window's test for an active web play reads this copy of the address.
-    connect(w.播放互联网浏览器, &BrowserView::addressChanged, this,
+    connect(c.播放互联网浏览器, &BrowserView::addressChanged, this,
             [this](const QString &address) { m_window.webPlayAddress = address; });
     connect(&w, &MainWindow::firstActivationFinished, this,
-            [this] { m_window.播放互联网浏览器->navigate(BrowserView::blankAddress()); });
+            [this] { m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress()); });
 }
 
 void WebPages::onPageChanged(int page)
@@ -75,97 +77,100 @@ void WebPages::onPageChanged(int page)
 
 void WebPages::hideWebControls()
 {
-    MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
     for (QWidget *control : std::initializer_list<QWidget *>{
-             w.电视loge标签, w.电视直播标签, w.网络影音标签, w.网络播放标签, w.关闭按钮1,
-             w.互联网浏览器1, w.影音互联网浏览器, w.播放互联网浏览器})
+             c.电视loge标签, c.电视直播标签, c.网络影音标签, c.网络播放标签, c.关闭按钮1,
+             c.互联网浏览器1, c.影音互联网浏览器, c.播放互联网浏览器})
         control->hide();
 }
 
 void WebPages::showLoadingBanner()
 {
-    m_window.电视loge标签->resize(m_window.width(), m_window.高级选择夹1->height());
-    m_window.电视loge标签->show();
+    m_controls.电视loge标签->resize(m_window.width(), m_window.高级选择夹1->height());
+    m_controls.电视loge标签->show();
 }
 
 void WebPages::showTvPage()
 {
     MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
     const QTabWidget *tabs = w.高级选择夹1;
-    if (w.互联网浏览器1->address() != w.tvMakerPageAddress) {
+    if (c.互联网浏览器1->address() != w.tvMakerPageAddress) {
         showLoadingBanner();
         // 9 pixels left of the page and 35 wider: the browser's border and scroll bar
         // lie outside the visible page.
-        w.互联网浏览器1->setGeometry(-9, 1, tabs->width() + 35, tabs->height());
-        w.互联网浏览器1->navigate(w.tvMakerPageAddress);
+        c.互联网浏览器1->setGeometry(-9, 1, tabs->width() + 35, tabs->height());
+        c.互联网浏览器1->navigate(w.tvMakerPageAddress);
     }
-    w.网络影音标签->hide();
-    if (w.电视直播标签->width() != w.width())
-        w.电视直播标签->resize(w.width(), w.电视直播标签->height());
-    w.电视直播标签->show();
-    w.网络播放标签->hide();
-    w.关闭按钮1->hide();
-    w.互联网浏览器1->show();
-    w.影音互联网浏览器->hide();
-    w.播放互联网浏览器->hide();
+    c.网络影音标签->hide();
+    if (c.电视直播标签->width() != w.width())
+        c.电视直播标签->resize(w.width(), c.电视直播标签->height());
+    c.电视直播标签->show();
+    c.网络播放标签->hide();
+    c.关闭按钮1->hide();
+    c.互联网浏览器1->show();
+    c.影音互联网浏览器->hide();
+    c.播放互联网浏览器->hide();
 }
 
 void WebPages::showVideoPage()
 {
     MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
     const QTabWidget *tabs = w.高级选择夹1;
-    if (w.影音互联网浏览器->address() != w.tvPlayerPageAddress) {
+    if (c.影音互联网浏览器->address() != w.tvPlayerPageAddress) {
         showLoadingBanner();
-        w.影音互联网浏览器->setGeometry(0, 1, tabs->width(), tabs->height());
-        w.影音互联网浏览器->navigate(w.tvPlayerPageAddress);
+        c.影音互联网浏览器->setGeometry(0, 1, tabs->width(), tabs->height());
+        c.影音互联网浏览器->navigate(w.tvPlayerPageAddress);
     }
-    w.电视直播标签->hide();
-    QLabel *header = w.网络影音标签;
+    c.电视直播标签->hide();
+    QLabel *header = c.网络影音标签;
     if (header->x() + header->width() != w.width())
         header->resize(w.width() - header->x(), header->height());
     header->show();
-    w.网络播放标签->hide();
-    w.关闭按钮1->hide();
-    w.互联网浏览器1->hide();
-    w.影音互联网浏览器->show();
-    w.播放互联网浏览器->hide();
+    c.网络播放标签->hide();
+    c.关闭按钮1->hide();
+    c.互联网浏览器1->hide();
+    c.影音互联网浏览器->show();
+    c.播放互联网浏览器->hide();
 }
 
 void WebPages::showWebPlayPage()
 {
     MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
     const QTabWidget *tabs = w.高级选择夹1;
-    BrowserView *browser = w.播放互联网浏览器;
+    BrowserView *browser = c.播放互联网浏览器;
     if (browser->size() != tabs->size()) {
         browser->setGeometry(0, 1, tabs->width(), tabs->height());
-        QLabel *logo = w.在线播放logo标签;
+        QLabel *logo = c.在线播放logo标签;
         logo->move(int(tabs->width() / 2.0 - logo->width() / 2.0),
                    int(tabs->height() / 2.0 - logo->height() / 2.0));
     }
-    QLabel *header = w.网络播放标签;
+    QLabel *header = c.网络播放标签;
     if (header->x() + header->width() != w.width()) {
         header->resize(w.width() - header->x(), header->height());
-        FlatButton *close = w.关闭按钮1;
+        FlatButton *close = c.关闭按钮1;
         close->move(header->x() + header->width() - close->width(),
                     int(header->y() + header->height() / 2.0 - close->height() / 2.0));
     }
-    w.关闭按钮1->show();
+    c.关闭按钮1->show();
     showLoadedWebPlay();
     for (QWidget *control : std::initializer_list<QWidget *>{
-             w.电视loge标签, w.电视直播标签, w.网络影音标签, w.互联网浏览器1, w.影音互联网浏览器})
+             c.电视loge标签, c.电视直播标签, c.网络影音标签, c.互联网浏览器1, c.影音互联网浏览器})
         control->hide();
 }
 
 void WebPages::showLoadedWebPlay()
 {
-    BrowserView *browser = m_window.播放互联网浏览器;
+    BrowserView *browser = m_controls.播放互联网浏览器;
     const QString address = browser->address();
     // Until its first page has loaded the browser is a white page: the loading text
     // under it stays in view instead.
     if (BrowserView::isBlankAddress(address) || address.isEmpty() || !m_webPlayLoaded)
         return;
     if (m_webPlayChannel == 1)
-        m_window.网络播放标签->show();
+        m_controls.网络播放标签->show();
     browser->show();
 }
 
@@ -183,8 +188,8 @@ void WebPages::startWebPlay(const std::string &link)
     if (channels.empty() || channels.front().empty())
         return;
     m_webPlayLoaded = false;
-    m_window.播放互联网浏览器->hide();
-    m_window.播放互联网浏览器->navigate(btseeker::app::fromGbk(channels.front() + hashOf(link)));
+    m_controls.播放互联网浏览器->hide();
+    m_controls.播放互联网浏览器->navigate(btseeker::app::fromGbk(channels.front() + hashOf(link)));
     m_webPlayChannel = 1;
     if (m_window.高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
         onPageChanged(MainWindow::WebPlayPage);
@@ -196,15 +201,15 @@ void WebPages::closeWebPlay()
 {
     m_webPlayLoaded = false;
     m_window.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
-    m_window.播放互联网浏览器->hide();
-    m_window.播放互联网浏览器->navigate(BrowserView::blankAddress());
+    m_controls.播放互联网浏览器->hide();
+    m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress());
 }
 
 void WebPages::dropInterceptedPopups(BrowserView *loaded)
 {
-    m_window.拦截互联网浏览器母体->dropInterceptedPopups();
-    if (loaded != m_window.播放互联网浏览器) {
-        m_window.时钟3->start(1000);
+    m_controls.拦截互联网浏览器母体->dropInterceptedPopups();
+    if (loaded != m_controls.播放互联网浏览器) {
+        m_controls.时钟3->start(1000);
         return;
     }
     if (!BrowserView::isBlankAddress(loaded->address()))
@@ -216,7 +221,7 @@ void WebPages::dropInterceptedPopups(BrowserView *loaded)
 
 void WebPages::hideLoadingBanner()
 {
-    m_window.时钟3->stop();
-    m_window.时钟3->setInterval(0);
-    m_window.电视loge标签->hide();
+    m_controls.时钟3->stop();
+    m_controls.时钟3->setInterval(0);
+    m_controls.电视loge标签->hide();
 }

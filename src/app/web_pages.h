@@ -13,6 +13,7 @@
 #include <string>
 
 class MainWindow;
+class WebPageControls;
 
 namespace btseeker::web {
 class BrowserView;
@@ -49,6 +50,7 @@ private:
     void hideLoadingBanner();
 
     MainWindow &m_window;
+    WebPageControls &m_controls;
     int m_webPlayChannel = 0;
     bool m_webPlayLoaded = false;  // the current web play's first load has finished
 };

@@ -168,7 +168,7 @@ void MainWindowTest::rosterTexts()
     QCOMPARE(w.windowTitle(), QStringLiteral("岚星全能搜v2.6"));
     QCOMPARE(w.searchControls().搜索按钮->text(), QStringLiteral("岚星搜索"));
     QCOMPARE(w.最小化按钮->toolTip(), QStringLiteral("最小化"));
-    QCOMPARE(w.关闭按钮1->toolTip(), QStringLiteral("结束播放"));
+    QCOMPARE(w.webControls().关闭按钮1->toolTip(), QStringLiteral("结束播放"));
     QCOMPARE(w.高级选择夹1->count(), 5);
     QCOMPARE(w.高级选择夹1->tabText(4), QStringLiteral("在线播放"));
     QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));

@@ -248,7 +248,7 @@ bool WebPagesTest::waitForLoads(QSignalSpy &spy, int count)
 
 void WebPagesTest::startWebPlayAndWait(const std::string &link)
 {
-    QSignalSpy loaded(m_window->播放互联网浏览器, &BrowserView::loadFinished);
+    QSignalSpy loaded(m_window->webControls().播放互联网浏览器, &BrowserView::loadFinished);
     m_pages->startWebPlay(link);
     QVERIFY(waitForLoads(loaded, 1));
 }
@@ -256,6 +256,7 @@ void WebPagesTest::startWebPlayAndWait(const std::string &link)
 void WebPagesTest::noBrowserEngineUntilAWebPageIsShown()
 {
     MainWindow &w = *m_window;
+    const WebPageControls &web = w.webControls();
     w.showPlayerPage();
     w.showSearchPage();
     w.高级选择夹1->setCurrentIndex(MainWindow::WebPlayPage);  // empty web play
@@ -265,47 +266,48 @@ void WebPagesTest::noBrowserEngineUntilAWebPageIsShown()
     QVERIFY(!btseeker::web::browserEngineLoaded());
     QVERIFY(!engineLibraryMapped());
     QCOMPARE(engineProcessCount(), 0);
-    QVERIFY(!w.播放互联网浏览器->hasEngine());
+    QVERIFY(!web.播放互联网浏览器->hasEngine());
 
-    QSignalSpy loaded(w.互联网浏览器1, &BrowserView::loadFinished);
+    QSignalSpy loaded(web.互联网浏览器1, &BrowserView::loadFinished);
     w.showTvPage();
     QVERIFY(waitForLoads(loaded, 1));
     QVERIFY(btseeker::web::browserEngineLoaded());
     QTRY_VERIFY_WITH_TIMEOUT(engineProcessCount() > 0, 10000);
-    QVERIFY(w.互联网浏览器1->hasEngine());
-    QVERIFY(!w.影音互联网浏览器->hasEngine());
+    QVERIFY(web.互联网浏览器1->hasEngine());
+    QVERIFY(!web.影音互联网浏览器->hasEngine());
 }
 
 void WebPagesTest::tvAndVideoPagesReloadOnlyWhenTheAddressChanged()
 {
     MainWindow &w = *m_window;
-    QSignalSpy tvLoads(w.互联网浏览器1, &BrowserView::loadFinished);
-    QSignalSpy videoLoads(w.影音互联网浏览器, &BrowserView::loadFinished);
+    const WebPageControls &web = w.webControls();
+    QSignalSpy tvLoads(web.互联网浏览器1, &BrowserView::loadFinished);
+    QSignalSpy videoLoads(web.影音互联网浏览器, &BrowserView::loadFinished);
     const int tvHits = hits(QStringLiteral("/tv/index.html"));
     const int videoHits = hits(QStringLiteral("/tv/player.htm"));
 
     w.showTvPage();
-    QVERIFY(w.电视loge标签->isVisible());
-    QCOMPARE(w.电视loge标签->size(), QSize(w.width(), w.高级选择夹1->height()));
+    QVERIFY(web.电视loge标签->isVisible());
+    QCOMPARE(web.电视loge标签->size(), QSize(w.width(), w.高级选择夹1->height()));
     QVERIFY(waitForLoads(tvLoads, 1));
-    QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.电视loge标签->isVisible(), 5000);
+    QCOMPARE(web.互联网浏览器1->address(), w.tvMakerPageAddress);
+    QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
 
     w.showVideoPage();
-    QVERIFY(w.电视loge标签->isVisible());
-    QCOMPARE(w.影音互联网浏览器->geometry(),
+    QVERIFY(web.电视loge标签->isVisible());
+    QCOMPARE(web.影音互联网浏览器->geometry(),
              QRect(0, 1, w.高级选择夹1->width(), w.高级选择夹1->height()));
     QVERIFY(waitForLoads(videoLoads, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.电视loge标签->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
 
     // Back and forth with both addresses unchanged: no banner, no request.
     for (int round = 0; round < 2; ++round) {
         w.showTvPage();
-        QVERIFY(!w.电视loge标签->isVisible());
-        QVERIFY(w.互联网浏览器1->isVisible());
+        QVERIFY(!web.电视loge标签->isVisible());
+        QVERIFY(web.互联网浏览器1->isVisible());
         w.showVideoPage();
-        QVERIFY(!w.电视loge标签->isVisible());
-        QVERIFY(w.影音互联网浏览器->isVisible());
+        QVERIFY(!web.电视loge标签->isVisible());
+        QVERIFY(web.影音互联网浏览器->isVisible());
     }
     QTest::qWait(500);
     QCOMPARE(tvLoads.count(), 1);
@@ -315,15 +317,15 @@ void WebPagesTest::tvAndVideoPagesReloadOnlyWhenTheAddressChanged()
 
     // A link followed inside the TV page changes its address: the tab reloads the page.
     w.showTvPage();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.电视loge标签->isVisible(), 5000);
-    w.互联网浏览器1->runJavaScript(QStringLiteral("location.href = '/tv/index.html?ch=3';"));
+    QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
+    web.互联网浏览器1->runJavaScript(QStringLiteral("location.href = '/tv/index.html?ch=3';"));
     QVERIFY(waitForLoads(tvLoads, 2));
-    QVERIFY(w.互联网浏览器1->address().endsWith(QLatin1String("?ch=3")));
+    QVERIFY(web.互联网浏览器1->address().endsWith(QLatin1String("?ch=3")));
     w.showVideoPage();
-    QVERIFY(!w.电视loge标签->isVisible());
+    QVERIFY(!web.电视loge标签->isVisible());
     w.showTvPage();
-    QVERIFY(w.电视loge标签->isVisible());
-    QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);
+    QVERIFY(web.电视loge标签->isVisible());
+    QCOMPARE(web.互联网浏览器1->address(), w.tvMakerPageAddress);
     QVERIFY(waitForLoads(tvLoads, 3));
     QCOMPARE(hits(QStringLiteral("/tv/index.html")), tvHits + 3);
     QCOMPARE(videoLoads.count(), 1);
@@ -341,37 +343,39 @@ void WebPagesTest::bannerHidesOneSecondAfterTheLoad()
     QFETCH(QString, fault);
     QVERIFY(m_world->setFault("tv", fault.toStdString()));
     MainWindow &w = *m_window;
+    const WebPageControls &web = w.webControls();
     QElapsedTimer sinceLoad;
-    connect(w.互联网浏览器1, &BrowserView::loadFinished, this, [&sinceLoad] { sinceLoad.start(); });
-    QSignalSpy loaded(w.互联网浏览器1, &BrowserView::loadFinished);
+    connect(web.互联网浏览器1, &BrowserView::loadFinished, this, [&sinceLoad] { sinceLoad.start(); });
+    QSignalSpy loaded(web.互联网浏览器1, &BrowserView::loadFinished);
     w.showTvPage();
-    QCOMPARE(w.互联网浏览器1->geometry(),
+    QCOMPARE(web.互联网浏览器1->geometry(),
              QRect(-9, 1, w.高级选择夹1->width() + 35, w.高级选择夹1->height()));
-    QVERIFY(w.电视直播标签->isVisible());
-    QCOMPARE(w.电视直播标签->width(), w.width());
+    QVERIFY(web.电视直播标签->isVisible());
+    QCOMPARE(web.电视直播标签->width(), w.width());
     QVERIFY(waitForLoads(loaded, 1));
-    QVERIFY(w.电视loge标签->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.电视loge标签->isVisible(), 5000);
+    QVERIFY(web.电视loge标签->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
     QVERIFY2(sinceLoad.elapsed() >= 900, qPrintable(QString::number(sinceLoad.elapsed())));
-    QVERIFY(!w.时钟3->isActive());
-    QCOMPARE(w.时钟3->interval(), 0);
+    QVERIFY(!web.时钟3->isActive());
+    QCOMPARE(web.时钟3->interval(), 0);
 }
 
 void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
 {
     MainWindow &w = *m_window;
-    btseeker::web::PopupInterceptorView *interceptor = w.拦截互联网浏览器母体;
+    const WebPageControls &web = w.webControls();
+    btseeker::web::PopupInterceptorView *interceptor = web.拦截互联网浏览器母体;
     DesktopRecorder desktop;
     const int adHits = hits(QStringLiteral("/tv/ad.htm"));
-    QSignalSpy tvLoads(w.互联网浏览器1, &BrowserView::loadFinished);
+    QSignalSpy tvLoads(web.互联网浏览器1, &BrowserView::loadFinished);
     w.showTvPage();
     QVERIFY(waitForLoads(tvLoads, 1));
     const int windows = visibleTopLevelWindows();
 
     // The page's own window.open a moment after loading, then its link and its button.
     QTRY_VERIFY_WITH_TIMEOUT(interceptor->interceptedCount() == 1, 5000);
-    QVERIFY(clickElement(w.互联网浏览器1, QStringLiteral("ad-link")));
-    QVERIFY(clickElement(w.互联网浏览器1, QStringLiteral("ad-button")));
+    QVERIFY(clickElement(web.互联网浏览器1, QStringLiteral("ad-link")));
+    QVERIFY(clickElement(web.互联网浏览器1, QStringLiteral("ad-button")));
     QTRY_COMPARE_WITH_TIMEOUT(interceptor->interceptedCount(), 3, 5000);
     QList<QPointer<QObject>> copies;
     for (QObject *copy : interceptor->interceptedPopups()) {
@@ -383,9 +387,9 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
 
     // The next page-loaded notification (of another page browser) drops them.
     int countAtLoad = -1;
-    connect(w.影音互联网浏览器, &BrowserView::loadFinished, this,
+    connect(web.影音互联网浏览器, &BrowserView::loadFinished, this,
             [&] { countAtLoad = interceptor->interceptedCount(); });
-    QSignalSpy videoLoads(w.影音互联网浏览器, &BrowserView::loadFinished);
+    QSignalSpy videoLoads(web.影音互联网浏览器, &BrowserView::loadFinished);
     w.showVideoPage();
     QVERIFY(waitForLoads(videoLoads, 1));
     QCOMPARE(countAtLoad, 0);
@@ -394,11 +398,11 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
 
     // A link to another program's address goes nowhere.
     w.showTvPage();
-    QSignalSpy tvAddress(w.互联网浏览器1, &BrowserView::addressChanged);
-    QVERIFY(clickElement(w.互联网浏览器1, QStringLiteral("magnet-link")));
+    QSignalSpy tvAddress(web.互联网浏览器1, &BrowserView::addressChanged);
+    QVERIFY(clickElement(web.互联网浏览器1, QStringLiteral("magnet-link")));
     QTest::qWait(700);
     QCOMPARE(tvAddress.count(), 0);
-    QCOMPARE(w.互联网浏览器1->address(), w.tvMakerPageAddress);
+    QCOMPARE(web.互联网浏览器1->address(), w.tvMakerPageAddress);
 
     QCOMPARE(visibleTopLevelWindows(), windows);
     QVERIFY2(desktop.opened.isEmpty(), qPrintable(desktop.opened.value(0).toString()));
@@ -408,8 +412,9 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
 void WebPagesTest::aPopUpFloodCostsAFewCopiesAndNoMemory()
 {
     MainWindow &w = *m_window;
-    btseeker::web::PopupInterceptorView *interceptor = w.拦截互联网浏览器母体;
-    BrowserView *browser = w.互联网浏览器1;
+    const WebPageControls &web = w.webControls();
+    btseeker::web::PopupInterceptorView *interceptor = web.拦截互联网浏览器母体;
+    BrowserView *browser = web.互联网浏览器1;
     QSignalSpy loaded(browser, &BrowserView::loadFinished);
     w.showTvPage();
     QVERIFY(waitForLoads(loaded, 1));
@@ -442,7 +447,8 @@ void WebPagesTest::aPopUpFloodCostsAFewCopiesAndNoMemory()
 void WebPagesTest::anAddressOfAnotherSchemeLeavesTheBrowserBlank()
 {
     MainWindow &w = *m_window;
-    BrowserView *browser = w.播放互联网浏览器;
+    const WebPageControls &web = w.webControls();
+    BrowserView *browser = web.播放互联网浏览器;
     startWebPlayAndWait("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
     QVERIFY(browser->hasEngine());
     // A play channel naming a script instead of a web player.
@@ -475,26 +481,27 @@ void WebPagesTest::webPlayOfAResult()
     QFETCH(QString, link);
     QFETCH(QString, hash);
     MainWindow &w = *m_window;
+    const WebPageControls &web = w.webControls();
     const QString channel = QString::fromStdString(w.playChannels().front());
     QCOMPARE(m_pages->webPlayChannel(), 0);
 
     startWebPlayAndWait(link.toStdString());
     QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
-    QCOMPARE(w.播放互联网浏览器->address(), channel + hash);
+    QCOMPARE(web.播放互联网浏览器->address(), channel + hash);
     QCOMPARE(w.webPlayAddress, channel + hash);
     QVERIFY(w.webPlayActive());
     QCOMPARE(m_pages->webPlayChannel(), 1);
-    QVERIFY(w.网络播放标签->isVisible());
-    QVERIFY(w.播放互联网浏览器->isVisible());
-    QVERIFY(w.关闭按钮1->isVisible());
-    QCOMPARE(w.网络播放标签->x() + w.网络播放标签->width(), w.width());
-    QCOMPARE(w.关闭按钮1->pos(), QPoint(w.width() - 18, 47));
-    QCOMPARE(w.播放互联网浏览器->geometry(),
+    QVERIFY(web.网络播放标签->isVisible());
+    QVERIFY(web.播放互联网浏览器->isVisible());
+    QVERIFY(web.关闭按钮1->isVisible());
+    QCOMPARE(web.网络播放标签->x() + web.网络播放标签->width(), w.width());
+    QCOMPARE(web.关闭按钮1->pos(), QPoint(w.width() - 18, 47));
+    QCOMPARE(web.播放互联网浏览器->geometry(),
              QRect(0, 1, w.高级选择夹1->width(), w.高级选择夹1->height()));
     // The player covers the page's loading text.
-    QWidget *onTop = w.webPlayPageWidget->childAt(w.在线播放logo标签->geometry().center());
-    QVERIFY(onTop && w.播放互联网浏览器->isAncestorOf(onTop));
-    QCOMPARE(evaluate(w.播放互联网浏览器, QStringLiteral("document.getElementById('hash').textContent"))
+    QWidget *onTop = w.webPlayPageWidget->childAt(web.在线播放logo标签->geometry().center());
+    QVERIFY(onTop && web.播放互联网浏览器->isAncestorOf(onTop));
+    QCOMPARE(evaluate(web.播放互联网浏览器, QStringLiteral("document.getElementById('hash').textContent"))
                  .value_or(QVariant())
                  .toString(),
              hash);
@@ -502,30 +509,31 @@ void WebPagesTest::webPlayOfAResult()
     const QString playing = QStringLiteral(
         "(function () { var v = document.getElementById('video');"
         " return !v.error && v.readyState >= 2 && v.currentTime > 0.2; })()");
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(w.播放互联网浏览器, playing).value_or(false).toBool(),
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(web.播放互联网浏览器, playing).value_or(false).toBool(),
                              15000);
 }
 
 void WebPagesTest::closingTheWebPlay()
 {
     MainWindow &w = *m_window;
+    const WebPageControls &web = w.webControls();
     startWebPlayAndWait("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
     w.showTvPage();
-    QVERIFY(!w.网络播放标签->isVisible());
-    QVERIFY(!w.关闭按钮1->isVisible());
+    QVERIFY(!web.网络播放标签->isVisible());
+    QVERIFY(!web.关闭按钮1->isVisible());
     w.showSearchPage();
     QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));  // still playing
-    QVERIFY(w.网络播放标签->isVisible());
+    QVERIFY(web.网络播放标签->isVisible());
 
-    QTest::mouseClick(w.关闭按钮1, Qt::LeftButton);
+    QTest::mouseClick(web.关闭按钮1, Qt::LeftButton);
     QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
-    QVERIFY(w.播放互联网浏览器->isHidden());
-    QCOMPARE(w.播放互联网浏览器->address(), BrowserView::blankAddress());
+    QVERIFY(web.播放互联网浏览器->isHidden());
+    QCOMPARE(web.播放互联网浏览器->address(), BrowserView::blankAddress());
     QVERIFY(!w.webPlayActive());
     QCOMPARE(m_pages->webPlayChannel(), 1);
     // The page is unloaded: its video no longer exists.
     QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(w.播放互联网浏览器, QStringLiteral("document.getElementById('video') === null"))
+        evaluate(web.播放互联网浏览器, QStringLiteral("document.getElementById('video') === null"))
             .value_or(false)
             .toBool(),
         true, 5000);
@@ -535,21 +543,22 @@ void WebPagesTest::closingTheWebPlay()
 
     // The next web play shows its header again.
     startWebPlayAndWait("0123456789ABCDEF0123456789ABCDEF01234567");
-    QVERIFY(w.网络播放标签->isVisible());
-    QVERIFY(w.播放互联网浏览器->isVisible());
+    QVERIFY(web.网络播放标签->isVisible());
+    QVERIFY(web.播放互联网浏览器->isVisible());
 }
 
 void WebPagesTest::pagesZeroAndOneHideEveryWebControl()
 {
     MainWindow &w = *m_window;
+    const WebPageControls &web = w.webControls();
     startWebPlayAndWait("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
-    QSignalSpy tvLoads(w.互联网浏览器1, &BrowserView::loadFinished);
+    QSignalSpy tvLoads(web.互联网浏览器1, &BrowserView::loadFinished);
     for (int page : {int(MainWindow::SearchPage), int(MainWindow::PlayerPage)}) {
         w.showTvPage();  // the banner and the TV header are up
         w.高级选择夹1->setCurrentIndex(page);
         for (QWidget *control : std::initializer_list<QWidget *>{
-                 w.电视loge标签, w.电视直播标签, w.网络影音标签, w.网络播放标签, w.关闭按钮1,
-                 w.互联网浏览器1, w.影音互联网浏览器, w.播放互联网浏览器})
+                 web.电视loge标签, web.电视直播标签, web.网络影音标签, web.网络播放标签, web.关闭按钮1,
+                 web.互联网浏览器1, web.影音互联网浏览器, web.播放互联网浏览器})
             QVERIFY2(control->isHidden(), qPrintable(control->objectName()));
         if (page == MainWindow::SearchPage)
             QCOMPARE(w.focusWidget(), w.searchControls().搜索框);

@@ -66,8 +66,8 @@ void WebPlayLoadingTest::loadingTextStaysUntilThePlayerHasLoaded()
     QTRY_VERIFY_WITH_TIMEOUT(!w.playChannels().empty(), 10000);
     QVERIFY(m_world->setFault("webplay", mode.toStdString()));
 
-    BrowserView *browser = w.播放互联网浏览器;
-    QLabel *loadingText = w.在线播放logo标签;
+    BrowserView *browser = w.webControls().播放互联网浏览器;
+    QLabel *loadingText = w.webControls().在线播放logo标签;
     QElapsedTimer clock;
     clock.start();
     qint64 loadedAt = -1;
@@ -92,7 +92,7 @@ void WebPlayLoadingTest::loadingTextStaysUntilThePlayerHasLoaded()
     if (mode == QLatin1String("slow"))
         QVERIFY(loadedAt >= 2500);  // the checks above ran while the world held the page
     QTRY_VERIFY(browser->isVisible());
-    QVERIFY(w.网络播放标签->isVisible());
+    QVERIFY(w.webControls().网络播放标签->isVisible());
     QWidget *onTop = w.webPlayPageWidget->childAt(loadingText->geometry().center());
     QVERIFY(onTop && browser->isAncestorOf(onTop));
 }
