@@ -156,12 +156,11 @@ void MainWindow::runFirstActivation()
     current.window = size();
     current.tab = 高级选择夹1->geometry();
     m_searchControls->readGeometry(current);
-    current.playLabel = 播放标签->geometry();
+    current.playLabel = m_playerControls->播放标签->geometry();
     const app::FirstActivationLayout layout = app::firstActivationLayout(current);
     高级选择夹1->setGeometry(layout.tab);
     m_searchControls->applyGeometry(layout);
-    播放标签->setGeometry(layout.playLabel);
-    播放遮挡标签->setGeometry(layout.playOverlay);
+    m_playerControls->applyGeometry(layout);
 
     placeOwnedWindows(true);
     打开媒体窗口->raise();
@@ -180,10 +179,11 @@ void MainWindow::placeOwnedWindows(bool firstActivation)
     app::CompanionGeometry current{播放暂停窗口->geometry(), 播放列表窗口->geometry(),
                                    打开媒体窗口->geometry(), 播放控件窗口->geometry()};
     const QRect main = geometry();
+    const QRect playLabel = m_playerControls->播放标签->geometry();
     const app::CompanionGeometry placed =
         firstActivation
-            ? app::companionsAtFirstActivation(main, 高级选择夹1->y(), 播放标签->geometry(), current)
-            : app::companionsAfterMove(main, 高级选择夹1->y(), 播放标签->geometry(), current);
+            ? app::companionsAtFirstActivation(main, 高级选择夹1->y(), playLabel, current)
+            : app::companionsAfterMove(main, 高级选择夹1->y(), playLabel, current);
     播放暂停窗口->setGeometry(placed.playPause);
     播放列表窗口->setGeometry(placed.playList);
     打开媒体窗口->setGeometry(placed.openMedia);

@@ -5,10 +5,12 @@
 // Controls carry the roster's Chinese names as member names and object names.
 // The search page's controls are SearchPageControls, handed out by searchControls();
 // its behaviour (search, paging, result menu, hand-offs, updates) is bound from outside.
-// The web pages' controls are WebPageControls (webControls()), driven by WebPages.
+// The player page's controls are PlayerPageControls (playerControls()), driven by
+// PlayerPage; the web pages' controls are WebPageControls (webControls()), driven by WebPages.
 // This class does the frame, the page switching and the start-up work.
 
 #include "app/cancellable_job.h"
+#include "app/player_page_controls.h"
 #include "app/search_page_controls.h"
 #include "app/web_page_controls.h"
 #include "config/settings.h"
@@ -82,15 +84,13 @@ public:
     QTimer *时钟1;  // fade-out on exit
     QTimer *时钟2;  // no action bound
 
-    // ---- page 1 ----
-    QLabel *播放标签;
-    QLabel *播放遮挡标签;
+    // ---- page 1 ---- (its behaviour: player_page.h)
+    PlayerPageControls &playerControls() { return *m_playerControls; }
+    const PlayerPageControls &playerControls() const { return *m_playerControls; }
 
     // ---- pages 2 to 4 and their headers ---- (their behaviour: web_pages.h)
     WebPageControls &webControls() { return *m_webControls; }
     const WebPageControls &webControls() const { return *m_webControls; }
-
-    QTimer *隐藏鼠标时钟;
 
     // Address of 播放互联网浏览器; "255.255.255.0" in it means the browser is empty.
     static const QString &blankBrowserAddress();  // "http://255.255.255.0"
@@ -227,6 +227,7 @@ private:
     // Built with the roster. Its pointers stay readable while ~QWidget deletes the
     // controls, as the window's own members do.
     std::optional<SearchPageControls> m_searchControls;
+    std::optional<PlayerPageControls> m_playerControls;
     std::optional<WebPageControls> m_webControls;
     std::function<int()> m_engineState;
     OpenAddressWindow *m_openAddressWindow = nullptr;

@@ -79,7 +79,7 @@ void MainWindow::showMousePointer()
     // The player hides the pointer with an override cursor.
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    隐藏鼠标时钟->stop();
+    m_playerControls->stopPointerWatch();
 }
 
 void MainWindow::popUpMainMenu(const QPoint &screenPos)

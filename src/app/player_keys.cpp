@@ -133,5 +133,5 @@ void PlayerKeys::showControlBarBriefly()
     if (!bar->isVisible())
         bar->show();
     bar->raise();
-    m_window.隐藏鼠标时钟->start(PlayerPage::kPointerIdleMs);
+    m_window.playerControls().隐藏鼠标时钟->start(PlayerPage::kPointerIdleMs);
 }

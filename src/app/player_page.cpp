@@ -31,7 +31,8 @@ using btseeker::app::fromGbk;
 using playback::PlayerEngine;
 
 PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
-    : QObject(&window), m_window(window), m_options(std::move(options)),
+    : QObject(&window), m_window(window), m_controls(window.playerControls()),
+      m_options(std::move(options)),
       m_panel(*window.打开媒体窗口)
 {
     if (!m_options.engineFolders)
@@ -91,7 +92,7 @@ void PlayerPage::createEngine()
     playback::EngineSetup setup = m_options.engineSetup;
     if (setup.engineFolder.empty())
         setup.engineFolder = playback::chooseEngineFolder(*m_options.engineFolders);
-    QLabel *label = m_window.播放标签;
+    QLabel *label = m_controls.播放标签;
     if (m_engine->Create(0, 0, label->width(), label->height(), setup) <= 0)
         return;  // the play label keeps its text; the search page works on
     m_engine->SetCustomLogo(playback::embeddedEngineLogo());
@@ -283,7 +284,7 @@ void PlayerPage::seekToSlider()
 
 void PlayerPage::bindOverlay()
 {
-    QLabel *overlay = m_window.播放遮挡标签;
+    QLabel *overlay = m_controls.播放遮挡标签;
     overlay->setMouseTracking(true);
     overlay->installEventFilter(this);
     m_window.播放暂停窗口->setMouseTracking(true);
@@ -300,7 +301,7 @@ void PlayerPage::bindOverlay()
         area->installEventFilter(this);
     }
     centreOpenMediaPanel();
-    connect(m_window.隐藏鼠标时钟, &QTimer::timeout, this, &PlayerPage::hidePointerWhenStill);
+    connect(m_controls.隐藏鼠标时钟, &QTimer::timeout, this, &PlayerPage::hidePointerWhenStill);
 }
 
 void PlayerPage::bindMenu()
@@ -323,8 +324,8 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
         return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::Resize) {
-        if (watched == m_window.播放标签 && m_view)
-            m_view->setGeometry(m_window.播放标签->rect());
+        if (watched == m_controls.播放标签 && m_view)
+            m_view->setGeometry(m_controls.播放标签->rect());
         else if (watched == m_window.播放控件窗口)
             layOutControlBar();
         else if (watched == m_window.打开媒体窗口)
@@ -332,7 +333,7 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 
-    if (watched == m_window.播放遮挡标签) {
+    if (watched == m_controls.播放遮挡标签) {
         // Only the two button events below are mouse events with buttons to read.
         const auto button = [event] { return static_cast<QMouseEvent *>(event)->button(); };
         switch (type) {
@@ -355,7 +356,7 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
             showPointer();
             showControlBar();
             m_lastPointer = QCursor::pos();
-            m_window.隐藏鼠标时钟->start(kPointerIdleMs);
+            m_controls.隐藏鼠标时钟->start(kPointerIdleMs);
             return true;
         default:
             return false;
@@ -400,7 +401,7 @@ void PlayerPage::showPointer()
 {
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    m_window.隐藏鼠标时钟->stop();
+    m_controls.隐藏鼠标时钟->stop();
 }
 
 // A tick of 隐藏鼠标时钟: a pointer that has not moved since the last tick is hidden.
@@ -411,7 +412,7 @@ void PlayerPage::hidePointerWhenStill()
         m_lastPointer = pointer;
         return;
     }
-    m_window.隐藏鼠标时钟->stop();
+    m_controls.隐藏鼠标时钟->stop();
     if (!QGuiApplication::overrideCursor())
         QGuiApplication::setOverrideCursor(Qt::BlankCursor);
 }

@@ -25,6 +25,7 @@
 #include <optional>
 
 class MainWindow;
+class PlayerPageControls;
 class PlayerStatusUpdater;
 class QShortcut;
 class QTimer;
@@ -122,6 +123,7 @@ private:
     void showControlBar();
 
     MainWindow &m_window;
+    PlayerPageControls &m_controls;
     PlayerOptions m_options;
     std::unique_ptr<btseeker::playback::PlayerEngine> m_engine;
     QPointer<btseeker::playback::PlayerView> m_view;  // a child of 播放标签

@@ -68,8 +68,8 @@ void PlayerPage::showFullScreenLayout()
 {
     m_normal = {m_window.geometry(),
                 m_window.高级选择夹1->geometry(),
-                m_window.播放标签->geometry(),
-                m_window.播放遮挡标签->geometry(),
+                m_controls.播放标签->geometry(),
+                m_controls.播放遮挡标签->geometry(),
                 m_window.播放暂停窗口->geometry(),
                 m_window.播放列表窗口->geometry(),
                 m_window.打开媒体窗口->geometry(),
@@ -81,8 +81,8 @@ void PlayerPage::showFullScreenLayout()
     const QRect whole(QPoint(0, 0), screen.size());
     m_window.高级选择夹1->setGeometry(whole);
     m_window.高级选择夹1->raise();
-    m_window.播放标签->setGeometry(whole);
-    m_window.播放遮挡标签->setGeometry(whole);
+    m_controls.播放标签->setGeometry(whole);
+    m_controls.播放遮挡标签->setGeometry(whole);
 
     PlayerControlWindow *bar = m_window.播放控件窗口;
     const int barHeight = bar->height();
@@ -108,8 +108,8 @@ void PlayerPage::restoreNormalLayout()
     m_window.高级选择夹1->setGeometry(m_normal.tab);
     // Back under the web-page headers, which were made after it.
     m_window.高级选择夹1->stackUnder(m_window.webControls().网络播放标签);
-    m_window.播放标签->setGeometry(m_normal.playLabel);
-    m_window.播放遮挡标签->setGeometry(m_normal.overlay);
+    m_controls.播放标签->setGeometry(m_normal.playLabel);
+    m_controls.播放遮挡标签->setGeometry(m_normal.overlay);
     m_window.播放暂停窗口->setGeometry(m_normal.playPause);
     m_window.播放列表窗口->setGeometry(m_normal.playList);
     m_window.打开媒体窗口->setGeometry(m_normal.openMedia);

@@ -185,7 +185,7 @@ void MainWindowTest::rosterTexts()
 
     // Labels that show outside text never read it as rich text.
     const SearchPageControls &page = w.searchControls();
-    for (QLabel *label : {page.标题标签, page.信息标签, page.欢迎标签, w.播放标签, w.打开媒体窗口->标签1})
+    for (QLabel *label : {page.标题标签, page.信息标签, page.欢迎标签, w.playerControls().播放标签, w.打开媒体窗口->标签1})
         QCOMPARE(label->textFormat(), Qt::PlainText);
 
     for (QWidget *owned : std::initializer_list<QWidget *>{
@@ -211,7 +211,7 @@ void MainWindowTest::firstActivationLaysOutAndPlaces()
     QCOMPARE(w.searchControls().搜索按钮->geometry(), QRect(646, 295, 80, 32));
     QCOMPARE(w.searchControls().欢迎LOGO图片框->pos(), QPoint(339, 194));
     QCOMPARE(w.searchControls().信息标签->geometry(), QRect(1, 565, 1008, 31));
-    QCOMPARE(w.播放遮挡标签->geometry(), QRect(0, 1, 1012, 594));
+    QCOMPARE(w.playerControls().播放遮挡标签->geometry(), QRect(0, 1, 1012, 594));
     QCOMPARE(w.播放列表窗口->geometry(), QRect(862, 96, 248, 552));
     QCOMPARE(w.播放控件窗口->geometry(), QRect(100, 650, 1010, 42));
     QCOMPARE(w.打开媒体窗口->geometry(), QRect(100, 97, 1010, 594));

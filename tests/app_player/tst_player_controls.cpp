@@ -104,7 +104,7 @@ void PlayerControlsTest::playPauseButtonsOverlayAndIndicatorToggleTheEngine()
 
     sendMouse(window().播放暂停窗口, QEvent::MouseButtonPress, Qt::LeftButton);
     QVERIFY(reaches(PlayerEngine::kPlaying));
-    sendMouse(window().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
+    sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
     QVERIFY(reaches(PlayerEngine::kPaused));
 }
 
@@ -136,7 +136,7 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
 {
     const QRect normal = window().geometry();
     const QRect tab = window().高级选择夹1->geometry();
-    const QRect label = window().播放标签->geometry();
+    const QRect label = window().playerControls().播放标签->geometry();
     const QRect control = bar()->geometry();
     QCOMPARE(bar()->列表按钮->x(), bar()->width() - 39);  // laid out for the bar's width
 
@@ -145,7 +145,7 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
     const QRect screen = window().screen()->geometry();
     QCOMPARE(window().geometry(), screen);
     QCOMPARE(window().高级选择夹1->geometry(), QRect(QPoint(0, 0), screen.size()));
-    QCOMPARE(window().播放标签->size(), screen.size());
+    QCOMPARE(window().playerControls().播放标签->size(), screen.size());
     QCOMPARE(player().view()->size(), screen.size());
     QCOMPARE(bar()->geometry(), QRect(screen.left(), screen.bottom() + 1 - control.height(),
                                       screen.width(), control.height()));
@@ -158,14 +158,14 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
     QVERIFY(!player().fullScreen());
     QTRY_COMPARE(window().geometry(), normal);
     QCOMPARE(window().高级选择夹1->geometry(), tab);
-    QCOMPARE(window().播放标签->geometry(), label);
+    QCOMPARE(window().playerControls().播放标签->geometry(), label);
     QCOMPARE(bar()->geometry(), control);
     QVERIFY(!bar()->全屏按钮->isHidden() && bar()->全屏还原按钮->isHidden());
     QVERIFY(window().actionFullScreen->isVisible());
 
     // A double click on the video: full screen, the video paused as before.
-    sendMouse(window().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
-    sendMouse(window().播放遮挡标签, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
+    sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonDblClick, Qt::LeftButton);
     QVERIFY(player().fullScreen());
     QCOMPARE(engine().GetState(), PlayerEngine::kPaused);
     // Escape leaves full screen; outside it, Escape is not taken.
@@ -192,7 +192,7 @@ void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
     bar()->列表按钮->click();
     QVERIFY(!list->isVisible());
 
-    sendMouse(window().播放遮挡标签, QEvent::MouseButtonPress, Qt::RightButton);
+    sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonPress, Qt::RightButton);
     QTRY_VERIFY(window().playerMenu->isVisible());
     window().playerMenu->hide();
 
@@ -223,8 +223,8 @@ void PlayerControlsTest::aStopWhileOpeningEndsWithTheIdlePanel()
 
 void PlayerControlsTest::aStillPointerIsHiddenButTheControlBarStays()
 {
-    QTimer *timer = window().隐藏鼠标时钟;
-    sendMouse(window().播放遮挡标签, QEvent::MouseMove);
+    QTimer *timer = window().playerControls().隐藏鼠标时钟;
+    sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseMove);
     QVERIFY(bar()->isVisible());
     QVERIFY(timer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::overrideCursor() != nullptr,
@@ -234,7 +234,7 @@ void PlayerControlsTest::aStillPointerIsHiddenButTheControlBarStays()
     QVERIFY(bar()->isVisible());
 
     // Moving again shows the pointer; the bar's controls keep it.
-    sendMouse(window().播放遮挡标签, QEvent::MouseMove);
+    sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseMove);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     QVERIFY(bar()->isVisible());
     sendMouse(bar()->进度滑块条, QEvent::MouseMove);

@@ -126,7 +126,7 @@ void PlayerWatchTest::keysDriveThePlayerButNotATextField()
     key(Qt::Key_Space);
     QVERIFY(reaches(PlayerEngine::kPlaying));
     QVERIFY(bar()->isVisible());  // shown while a key acts
-    QVERIFY(window().隐藏鼠标时钟->isActive());
+    QVERIFY(window().playerControls().隐藏鼠标时钟->isActive());
     key(Qt::Key_K);
     QVERIFY(reaches(PlayerEngine::kPaused));
 
