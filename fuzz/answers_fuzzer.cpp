@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::size_t size;
         ~ExaminedBound()
         {
-            const std::uint64_t examined =
-                btseeker::text::PageScan::threadBytesExamined() - before;
+            const std::uint64_t examined = btseeker::text::PageScan::threadBytesExamined() - before;
             FUZZ_CHECK(examined <= 16 * static_cast<std::uint64_t>(size) + 4096);
         }
     } bound{examinedBefore, answer.size()};

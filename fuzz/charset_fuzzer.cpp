@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(decoded.size() <= bytes.size());
     charset::percentDecode(bytes, true);
     // Every byte encoded comes back, except zero bytes, which decoding drops.
-    FUZZ_CHECK(charset::percentDecode(charset::percentEncodeAll(bytes), false) ==
-               withoutNul(bytes));
+    FUZZ_CHECK(charset::percentDecode(charset::percentEncodeAll(bytes), false)
+               == withoutNul(bytes));
 
     const std::string gbk = charset::utf8ToGbk(bytes);
     const std::string utf8 = charset::gbkToUtf8(bytes);

@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string> items = text::split(sendCookies, "; ");
     for (std::size_t i = 0; i < items.size(); ++i) {
         FUZZ_CHECK(!items[i].ends_with("=deleted"));
-        FUZZ_CHECK(std::find(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.end(),
-                             items[i]) == items.end());
+        FUZZ_CHECK(
+            std::find(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.end(), items[i])
+            == items.end());
     }
     return 0;
 }

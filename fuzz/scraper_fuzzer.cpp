@@ -39,8 +39,8 @@ int parse(std::string_view page, int stopAfter)
         FUZZ_CHECK(result.iconKind == iconKindOf(result.title));
         // Source A cuts its link from the page (later links are found in any letter
         // case) and has none without a "&" after it.
-        FUZZ_CHECK(btseeker::text::toLower(result.link).starts_with("magnet:?xt=urn:btih:") ||
-                   (kSource == 1 && result.link.empty()));
+        FUZZ_CHECK(btseeker::text::toLower(result.link).starts_with("magnet:?xt=urn:btih:")
+                   || (kSource == 1 && result.link.empty()));
         FUZZ_CHECK(!result.details.empty());
         store.addResult(std::move(result));
         ++hits;
@@ -48,8 +48,7 @@ int parse(std::string_view page, int stopAfter)
     });
     FUZZ_CHECK(hits <= kMaxHitsPerPage);
     FUZZ_CHECK(output <= kOutputPerByte * page.size() + kOutputSlack);
-    const std::uint64_t examined =
-        btseeker::text::PageScan::threadBytesExamined() - examinedBefore;
+    const std::uint64_t examined = btseeker::text::PageScan::threadBytesExamined() - examinedBefore;
     FUZZ_CHECK(examined <= kExaminedPerByte * page.size() + kExaminedSlack);
     FUZZ_CHECK(store.listedCount() == hits);
     FUZZ_CHECK(outcomes.failedSources.size() <= 1 && outcomes.emptySources.size() <= 1);

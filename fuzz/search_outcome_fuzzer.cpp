@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(outcomes.totalResults <= 2LL * 2147483647LL);
     FUZZ_CHECK(outcomes.totalResults >= 2LL * -2147483648LL);
     const ShownCount shown = shownCount(outcomes.totalResults, 55);
-    FUZZ_CHECK(shown.totalResults ==
-               (outcomes.totalResults < 1 ? 5000 : outcomes.totalResults * 5));
-    FUZZ_CHECK(shown.pageCount * 55 >= shown.totalResults &&
-               shown.pageCount * 55 < shown.totalResults + 55);
+    FUZZ_CHECK(shown.totalResults
+               == (outcomes.totalResults < 1 ? 5000 : outcomes.totalResults * 5));
+    FUZZ_CHECK(shown.pageCount * 55 >= shown.totalResults
+               && shown.pageCount * 55 < shown.totalResults + 55);
     return 0;
 }

@@ -39,8 +39,7 @@ void checkPieces(const std::vector<std::string> &pieces, std::string_view text,
     FUZZ_CHECK(maximum < 0 || pieces.size() <= static_cast<std::size_t>(maximum));
     const std::string whole = joined(pieces, separator);
     if (maximum < 0 || pieces.size() < static_cast<std::size_t>(maximum)) {
-        FUZZ_CHECK(whole == text ||
-                   (!separator.empty() && whole + std::string(separator) == text));
+        FUZZ_CHECK(whole == text || (!separator.empty() && whole + std::string(separator) == text));
     } else {
         FUZZ_CHECK(text.starts_with(whole));
     }

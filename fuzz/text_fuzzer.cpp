@@ -33,8 +33,7 @@ bool sameAt(std::string_view text, std::size_t at, std::string_view sought, bool
 
 std::size_t step(std::string_view text, std::size_t at, text::Stepping stepping)
 {
-    return stepping == text::Stepping::Gbk && static_cast<unsigned char>(text[at]) >= 0x80 ? 2
-                                                                                           : 1;
+    return stepping == text::Stepping::Gbk && static_cast<unsigned char>(text[at]) >= 0x80 ? 2 : 1;
 }
 
 int referenceFind(std::string_view text, std::string_view sought, int start,
@@ -50,8 +49,8 @@ int referenceFind(std::string_view text, std::string_view sought, int start,
     return -1;
 }
 
-int referenceFindBackwards(std::string_view text, std::string_view sought,
-                           std::optional<int> start, text::FindOptions options)
+int referenceFindBackwards(std::string_view text, std::string_view sought, std::optional<int> start,
+                           text::FindOptions options)
 {
     std::size_t limit = text.size();
     if (start) {

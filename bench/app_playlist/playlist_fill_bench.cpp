@@ -36,12 +36,12 @@ std::string vodAnswer(int count)
 {
     std::string body = "{\"ret\":0,\"msg\":\"ok\",\"subfiles\":[";
     for (int i = 0; i < count; ++i) {
-        const std::string name = "甄嬛传 Empresses in the Palace 第" + std::to_string(i + 1) +
-                                 "集 1080p.mp4";
+        const std::string name =
+            "甄嬛传 Empresses in the Palace 第" + std::to_string(i + 1) + "集 1080p.mp4";
         body += (i == 0 ? "\r\n" : ",\r\n");
-        body += "{\"name\":\"" + btseeker::charset::percentEncodeAll(name) +
-                "\",\"index\":" + std::to_string(i) + ",\"file_size\":" +
-                std::to_string(641728512LL + i) + ",\"file_type\":\"video\"}";
+        body += "{\"name\":\"" + btseeker::charset::percentEncodeAll(name)
+                + "\",\"index\":" + std::to_string(i)
+                + ",\"file_size\":" + std::to_string(641728512LL + i) + ",\"file_type\":\"video\"}";
     }
     return body + "]}\r\n";
 }
@@ -115,7 +115,10 @@ void fillPlayList(benchmark::State &state)
     MessageBoxes::setHook({});
 }
 
-BENCHMARK(fillPlayList)->Name("fill_play_list/1000_entries")->UseManualTime()->Iterations(20)
+BENCHMARK(fillPlayList)
+    ->Name("fill_play_list/1000_entries")
+    ->UseManualTime()
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

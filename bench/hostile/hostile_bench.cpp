@@ -56,8 +56,7 @@ Run runProgram(const std::vector<std::string> &argv)
         run.peakKiB = usage.ru_maxrss;
     }
     run.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return run;
 }
 
@@ -84,8 +83,8 @@ void BM_InfohashProcess(benchmark::State &state)
         for (char &c : pieces)
             c = static_cast<char>(random());
         const std::string info = "d6:lengthi123456789012e4:name9:movie.mkv"
-                                 "12:piece lengthi262144e6:pieces" +
-                                 std::to_string(pieces.size()) + ":" + pieces + "e";
+                                 "12:piece lengthi262144e6:pieces"
+                                 + std::to_string(pieces.size()) + ":" + pieces + "e";
         const std::string torrent = "d8:announce17:http://127.0.0.1/4:info" + info + "e";
         std::ofstream(dir + "/bench.torrent", std::ios::binary) << torrent;
         std::ofstream(dir + "/info.bin", std::ios::binary) << info;

@@ -11,7 +11,8 @@ namespace {
 std::string makePage()
 {
     std::string page;
-    const std::string row = "<li><a href=\"/detail/0123456789abcdef\">\xE4\xB8\xAD\xE6\x96\x87 Title</a></li>\n";
+    const std::string row =
+        "<li><a href=\"/detail/0123456789abcdef\">\xE4\xB8\xAD\xE6\x96\x87 Title</a></li>\n";
     while (page.size() < 256 * 1024)
         page += row;
     page += "magnet:?xt=urn:btih:END";

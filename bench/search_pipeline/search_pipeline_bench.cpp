@@ -58,9 +58,9 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs
     search::SearchDriverOptions options;
     // The maker's host list is not slowed down.
     options.sourceHosts = search::fetchSourceHosts(world->hostPort());
-    options.fetch = [&, fetch = search::defaultFetchFunction()](
-                        const std::string &url, const std::atomic<bool> *cancel,
-                        net::FetchReport *report) {
+    options.fetch = [&, fetch = search::defaultFetchFunction()](const std::string &url,
+                                                                const std::atomic<bool> *cancel,
+                                                                net::FetchReport *report) {
         const auto begin = Clock::now();
         std::string body = fetch(url, cancel, report);
         const long long took = std::chrono::nanoseconds(Clock::now() - begin).count();
@@ -112,18 +112,18 @@ void wholeSearch(benchmark::State &state, const char *keywordUtf8, int latencyMs
     state.SetLabel(failed.empty() ? "all sources answered" : "failed: " + failed);
 }
 
-BENCHMARK_CAPTURE(wholeSearch, keyword_1080p/latency_0ms, "1080p", 0)
+BENCHMARK_CAPTURE(wholeSearch, keyword_1080p / latency_0ms, "1080p", 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(wholeSearch, keyword_1080p/latency_100ms, "1080p", 100)
+BENCHMARK_CAPTURE(wholeSearch, keyword_1080p / latency_100ms, "1080p", 100)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
-BENCHMARK_CAPTURE(wholeSearch, keyword_1080p/latency_100ms/parallel, "1080p", 100, true)
+BENCHMARK_CAPTURE(wholeSearch, keyword_1080p / latency_100ms / parallel, "1080p", 100, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
-BENCHMARK_CAPTURE(wholeSearch, keyword_series/latency_0ms, "动物世界", 0)
+BENCHMARK_CAPTURE(wholeSearch, keyword_series / latency_0ms, "动物世界", 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -52,8 +52,8 @@ void parsePage(benchmark::State &state)
         hits = scrape(source, page);
     if (hits != kMaxHitsPerPage)
         state.SkipWithError("the page did not give 51 hits");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(page.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations())
+                            * static_cast<int64_t>(page.size()));
     state.counters["pageBytes"] = static_cast<double>(page.size());
 }
 

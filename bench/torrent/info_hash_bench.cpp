@@ -21,7 +21,7 @@ const std::string &infoDictionary()
         const std::string head = "d6:lengthi123456789012e4:name9:movie.mkv"
                                  "12:piece lengthi262144e6:pieces";
         std::size_t pieces = kInfoBytes - head.size() - 1;  // the closing "e"
-        pieces -= std::to_string(pieces).size() + 1;          // the length and ":"
+        pieces -= std::to_string(pieces).size() + 1;        // the length and ":"
         std::string text = head + std::to_string(pieces) + ":";
         std::mt19937 random(42);
         std::uniform_int_distribution<int> byte(0, 255);

@@ -89,8 +89,8 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
         std::fprintf(stderr, "btseeker: %s:%d: %s\n", loaded.path.c_str(), problem.line,
                      problem.message.c_str());
     const config::Settings &settings = loaded.settings;
-    net::setFetchLimits({settings.connectTimeoutSeconds, settings.requestTimeoutSeconds,
-                         settings.maxBodyBytes});
+    net::setFetchLimits(
+        {settings.connectTimeoutSeconds, settings.requestTimeoutSeconds, settings.maxBodyBytes});
 
     web::prepareBrowserEngineSandbox();
     // Never destroyed: main ends the process without it (see main.cpp).
@@ -129,9 +129,8 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     QObject::connect(opener, &ArgumentOpener::refused, opener, [](const QStringList &refused) {
         trace(QStringLiteral("refused ") + refused.join(QLatin1Char(' ')));
     });
-    QObject::connect(opener, &ArgumentOpener::opened, opener, [](const QString &value) {
-        trace(QStringLiteral("opened ") + value);
-    });
+    QObject::connect(opener, &ArgumentOpener::opened, opener,
+                     [](const QString &value) { trace(QStringLiteral("opened ") + value); });
     QObject::connect(&instance, &SingleInstance::argumentsReceived, opener,
                      [&window, opener](const QStringList &received) {
                          raiseWindow(window);

@@ -63,8 +63,8 @@ void CancellableJob::start(Work work, Done done)
     using Result = std::invoke_result_t<Work &, const std::atomic<bool> &>;
     const unsigned generation = beginRun();
     auto result = std::make_shared<std::optional<Result>>();
-    QThread *thread = QThread::create(
-        [result, cancel = m_cancel, work = std::move(work)]() mutable {
+    QThread *thread =
+        QThread::create([result, cancel = m_cancel, work = std::move(work)]() mutable {
             result->emplace(work(*cancel));
         });
     QObject::connect(thread, &QThread::finished, m_context,

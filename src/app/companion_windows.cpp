@@ -53,10 +53,8 @@ PlayerControlWindow::PlayerControlWindow(QWidget *owner) : QWidget(owner, ownedW
     暂停按钮 = makeImageButton(this, QStringLiteral("暂停按钮"), {13, 0, 42, 42}, "pause.jpg");
     暂停按钮->hide();
     停止按钮 = makeImageButton(this, QStringLiteral("停止按钮"), {54, 13, 20, 20}, "stop.jpg");
-    下一个按钮 =
-        makeImageButton(this, QStringLiteral("下一个按钮"), {84, 13, 20, 20}, "next.jpg");
-    音量按钮 =
-        makeImageButton(this, QStringLiteral("音量按钮"), {113, 13, 20, 20}, "volume.jpg");
+    下一个按钮 = makeImageButton(this, QStringLiteral("下一个按钮"), {84, 13, 20, 20}, "next.jpg");
+    音量按钮 = makeImageButton(this, QStringLiteral("音量按钮"), {113, 13, 20, 20}, "volume.jpg");
     音量滑块条 = makeSliderBar(this, QStringLiteral("音量滑块条"), {136, 14, 100, 20});
     当前播放时间 = makeTransparentLabel(this, QStringLiteral("当前播放时间"), {240, 13, 54, 20},
                                         QStringLiteral("00:00:00"), rgb(0xFFFFFF));
@@ -96,14 +94,14 @@ PlayListWindow::PlayListWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags
     header->setMinimumSectionSize(0);
     文件列表框->setColumnWidth(0, 230);
     文件列表框->setColumnWidth(1, 0);
-    文件列表框->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: #202020; color: #979797; border: 0; }"
-        "QTreeWidget::item:selected { background: #3a3d44; color: #e8e8e8; }"
-        // The header's own background shows right of the last section.
-        "QHeaderView { background: #2a2a2a; border: 0; }"
-        "QHeaderView::section { background: #2a2a2a; color: #979797; border: 0;"
-        " padding: 3px 6px; }")
-                               + darkScrollBarStyle(rgb(0x202020)));
+    文件列表框->setStyleSheet(
+        QStringLiteral("QTreeWidget { background: #202020; color: #979797; border: 0; }"
+                       "QTreeWidget::item:selected { background: #3a3d44; color: #e8e8e8; }"
+                       // The header's own background shows right of the last section.
+                       "QHeaderView { background: #2a2a2a; border: 0; }"
+                       "QHeaderView::section { background: #2a2a2a; color: #979797; border: 0;"
+                       " padding: 3px 6px; }")
+        + darkScrollBarStyle(rgb(0x202020)));
 }
 
 void PlayListWindow::resizeEvent(QResizeEvent *) { 文件列表框->setGeometry(rect()); }
@@ -132,12 +130,12 @@ OpenMediaWindow::OpenMediaWindow(QWidget *owner) : QWidget(owner, ownedWindowFla
     标签1 = makeLabel(this, QStringLiteral("标签1"), {0, 0, 440, 320});
     标签1->setFont(rosterFont(QStringLiteral("黑体"), 32));
     标签1->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    标签1->setStyleSheet(QStringLiteral(
-        "QLabel { border-image: url(:/assets/open_panel.png); color: #d0d0d0;"
-        " padding-bottom: 16px; }"));
+    标签1->setStyleSheet(
+        QStringLiteral("QLabel { border-image: url(:/assets/open_panel.png); color: #d0d0d0;"
+                       " padding-bottom: 16px; }"));
 
-    打开文件按钮 = makeImageButton(this, QStringLiteral("打开文件按钮"), {104, 137, 201, 38},
-                                   "open_file.jpg");
+    打开文件按钮 =
+        makeImageButton(this, QStringLiteral("打开文件按钮"), {104, 137, 201, 38}, "open_file.jpg");
     打开文件右边下拉按钮 = makeImageButton(this, QStringLiteral("打开文件右边下拉按钮"),
                                            {305, 136, 38, 38}, "open_dropdown.jpg");
     打开文件夹等 = new QWidget(this);
@@ -146,11 +144,11 @@ OpenMediaWindow::OpenMediaWindow(QWidget *owner) : QWidget(owner, ownedWindowFla
                                      {0, 0, 239, 37}, "open_folder.jpg");
     打开BT文件按钮 = makeImageButton(打开文件夹等, QStringLiteral("打开BT文件按钮"),
                                      {0, 37, 239, 37}, "open_torrent.jpg");
-    打开连接按钮 = makeImageButton(打开文件夹等, QStringLiteral("打开连接按钮"),
-                                   {0, 74, 239, 37}, "open_link.jpg");
+    打开连接按钮 = makeImageButton(打开文件夹等, QStringLiteral("打开连接按钮"), {0, 74, 239, 37},
+                                   "open_link.jpg");
     打开文件夹等->hide();
-    for (ImageButton *button : {打开文件按钮, 打开文件右边下拉按钮, 打开文件夹按钮,
-                                打开BT文件按钮, 打开连接按钮})
+    for (ImageButton *button :
+         {打开文件按钮, 打开文件右边下拉按钮, 打开文件夹按钮, 打开BT文件按钮, 打开连接按钮})
         button->setCursor(Qt::PointingHandCursor);
 }
 
@@ -165,17 +163,17 @@ OpenAddressWindow::OpenAddressWindow(QWidget *owner) : QWidget(owner, ownedWindo
                                      rgb(0x000000));
     编辑框1 = new QLineEdit(this);
     place(编辑框1, QStringLiteral("编辑框1"), {26, 60, 338, 22});
-    编辑框1->setStyleSheet(QStringLiteral(
-        "QLineEdit { border: 1px solid #9aa5b1; background: #ffffff; color: #000000;"
-        " padding: 0 3px; } QLineEdit:focus { border-color: #2d7dd2; }"));
+    编辑框1->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #9aa5b1; background: #ffffff; color: #000000;"
+                       " padding: 0 3px; } QLineEdit:focus { border-color: #2d7dd2; }"));
     透明标签2 = makeTransparentLabel(this, QStringLiteral("透明标签2"), {26, 81, 278, 30},
                                      QStringLiteral("协议支持：http,rtsp,ftp,ed2k,mms,lihd,magnet"),
                                      rgb(0x808080));
-    透明标签3 = makeTransparentLabel(
-        this, QStringLiteral("透明标签3"), {26, 102, 265, 30},
-        QStringLiteral("例如：http://example.com/movie.mp4"), rgb(0x808080));
-    关闭按钮 = makeImageButton(this, QStringLiteral("关闭按钮"), {382, 6, 11, 11},
-                               "address_close.jpg");
+    透明标签3 =
+        makeTransparentLabel(this, QStringLiteral("透明标签3"), {26, 102, 265, 30},
+                             QStringLiteral("例如：http://example.com/movie.mp4"), rgb(0x808080));
+    关闭按钮 =
+        makeImageButton(this, QStringLiteral("关闭按钮"), {382, 6, 11, 11}, "address_close.jpg");
     图片框1 = makePictureBox(this, QStringLiteral("图片框1"), {0, 135, 400, 50},
                              asset("address_footer.jpg"), rgb(0xF0F0F0));
     确定按钮 = makeImageButton(图片框1, QStringLiteral("确定按钮"), {223, 13, 80, 24}, "ok.gif");
@@ -203,15 +201,14 @@ AboutWindow::AboutWindow(QWidget *owner)
     setFixedSize(408, 282);
 
     const QString maker = QStringLiteral("岚星科技");
-    图片框3 = makePictureBox(this, QStringLiteral("图片框3"), {16, 16, 176, 104}, {},
-                             rgb(0x000000));
-    图片框1 = makePictureBox(this, QStringLiteral("图片框1"), {8, 8, 176, 104},
-                             asset("about.jpg"), rgb(0x000000), PictureFit::Scaled);
-    透明标签30 =
-        makeTransparentLabel(this, QStringLiteral("透明标签30"), {8, 8, 176, 104}, {}, {});
+    图片框3 =
+        makePictureBox(this, QStringLiteral("图片框3"), {16, 16, 176, 104}, {}, rgb(0x000000));
+    图片框1 = makePictureBox(this, QStringLiteral("图片框1"), {8, 8, 176, 104}, asset("about.jpg"),
+                             rgb(0x000000), PictureFit::Scaled);
+    透明标签30 = makeTransparentLabel(this, QStringLiteral("透明标签30"), {8, 8, 176, 104}, {}, {});
 
-    透明标签14 = makeTransparentLabel(this, QStringLiteral("透明标签14"), {192, 32, 208, 48},
-                                      {}, rgb(0x0000FF));
+    透明标签14 = makeTransparentLabel(this, QStringLiteral("透明标签14"), {192, 32, 208, 48}, {},
+                                      rgb(0x0000FF));
     透明标签14->setFont(rosterFont({}, 21, Bold));
     透明标签14->setText(QString::fromUtf8(productName.data(), productName.size())
                         + QStringLiteral("\nv")
@@ -253,9 +250,10 @@ AboutWindow::AboutWindow(QWidget *owner)
     透明标签22->setFont(rosterFont(QStringLiteral("宋体"), 12, Underline));
     透明标签22->setCursor(Qt::PointingHandCursor);
 
-    版权透明标签 = makeTransparentLabel(
-        this, QStringLiteral("版权透明标签"), {-8, 229, 408, 24},
-        QStringLiteral("版权所有 (C) %1 %2 保留所有权利").arg(QDate::currentDate().year()).arg(maker),
-        rgb(0xFF0000));
+    版权透明标签 = makeTransparentLabel(this, QStringLiteral("版权透明标签"), {-8, 229, 408, 24},
+                                        QStringLiteral("版权所有 (C) %1 %2 保留所有权利")
+                                            .arg(QDate::currentDate().year())
+                                            .arg(maker),
+                                        rgb(0xFF0000));
     版权透明标签->setAlignment(Qt::AlignCenter);
 }

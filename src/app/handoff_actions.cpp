@@ -13,8 +13,7 @@
 using btseeker::app::fromGbk;
 namespace tools = btseeker::tools;
 
-HandOffActions::HandOffActions(MainWindow &window, SearchPage &page,
-                               tools::ToolCommands commands)
+HandOffActions::HandOffActions(MainWindow &window, SearchPage &page, tools::ToolCommands commands)
     : QObject(&window), m_window(window), m_page(page), m_commands(std::move(commands))
 {
     connect(m_window.actionThunderDownload, &QAction::triggered, this,
@@ -36,10 +35,7 @@ void HandOffActions::handToThunder() { handOff(tools::HandOffTarget::Thunder); }
 
 void HandOffActions::handToThunderPlayer() { handOff(tools::HandOffTarget::ThunderPlayer); }
 
-void HandOffActions::openThunderDownloadPage()
-{
-    openDownloadPage(tools::HandOffTarget::Thunder);
-}
+void HandOffActions::openThunderDownloadPage() { openDownloadPage(tools::HandOffTarget::Thunder); }
 
 void HandOffActions::openThunderPlayerDownloadPage()
 {
@@ -53,16 +49,14 @@ void HandOffActions::handOff(tools::HandOffTarget target)
         return;
     // Detection runs anew each time: a program installed meanwhile counts at once.
     const bool installed = target == tools::HandOffTarget::Thunder
-        ? tools::isThunderInstalled(m_commands)
-        : tools::isPlayerInstalled(m_commands);
+                               ? tools::isThunderInstalled(m_commands)
+                               : tools::isPlayerInstalled(m_commands);
     const auto ask = [this](const tools::HandOffQuestion &question) {
-        return MessageBoxes::question(&m_window, fromGbk(question.caption),
-                                      fromGbk(question.text),
+        return MessageBoxes::question(&m_window, fromGbk(question.caption), fromGbk(question.text),
                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     };
-    const tools::HandOffDecision decision =
-        tools::decideHandOff(target, installed, result->link,
-                             tools::downloadPageOf(target, m_window.settings()), ask);
+    const tools::HandOffDecision decision = tools::decideHandOff(
+        target, installed, result->link, tools::downloadPageOf(target, m_window.settings()), ask);
     if (decision.action == tools::HandOffAction::OpenDownloadPage)
         btseeker::app::openWebPage(decision.address);
     else

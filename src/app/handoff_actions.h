@@ -15,8 +15,7 @@ class HandOffActions : public QObject {
     Q_OBJECT
 public:
     // commands: how the programs are found and started (from the settings by default).
-    HandOffActions(MainWindow &window, SearchPage &page,
-                   btseeker::tools::ToolCommands commands);
+    HandOffActions(MainWindow &window, SearchPage &page, btseeker::tools::ToolCommands commands);
     HandOffActions(MainWindow &window, SearchPage &page);
 
 public slots:

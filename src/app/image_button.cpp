@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-ImageButton::ImageButton(const QString &normalPicture, const QString &hoverPicture,
-                         QWidget *parent)
+ImageButton::ImageButton(const QString &normalPicture, const QString &hoverPicture, QWidget *parent)
     : QAbstractButton(parent), m_normal(normalPicture), m_hover(hoverPicture)
 {
     setFocusPolicy(Qt::NoFocus);

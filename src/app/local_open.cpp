@@ -40,8 +40,7 @@ void keepQtSettingsInATemporaryFolder()
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
         // The app ends without static destructors once its loop has quit.
         if (QCoreApplication *application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit,
-                             [] { folder.remove(); });
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { folder.remove(); });
         return true;
     }();
     (void)redirected;
@@ -96,8 +95,7 @@ void LocalOpen::bindControls()
     connect(panel->打开文件按钮, &QAbstractButton::clicked, this, &LocalOpen::openMediaFile);
     connect(panel->打开文件夹按钮, &QAbstractButton::clicked, this, &LocalOpen::openFolder);
     connect(panel->打开连接按钮, &QAbstractButton::clicked, this, &LocalOpen::openAddress);
-    connect(panel->打开BT文件按钮, &QAbstractButton::clicked, this,
-            &LocalOpen::openTorrentAction);
+    connect(panel->打开BT文件按钮, &QAbstractButton::clicked, this, &LocalOpen::openTorrentAction);
     connect(panel->打开文件右边下拉按钮, &QAbstractButton::clicked, this,
             &LocalOpen::toggleOpenDropDown);
     connect(&m_window, &MainWindow::fileDropped, this, &LocalOpen::openDroppedFile);
@@ -157,8 +155,7 @@ void LocalOpen::playAddress(const QString &address)
 void LocalOpen::openMediaFile()
 {
     clearForOpening();
-    const QString path =
-        m_chooseFile(&m_window, QStringLiteral("打开文件"), mediaFileFilter());
+    const QString path = m_chooseFile(&m_window, QStringLiteral("打开文件"), mediaFileFilter());
     if (!path.isEmpty() && !PlayerTracks::takeSubtitleFile(m_player.engine(), path))
         playAddress(path);
 }

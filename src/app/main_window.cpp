@@ -58,10 +58,7 @@ MainWindow::MainWindow(config::Settings settings, QWidget *parent)
     onMainWindowCreated();
 }
 
-MainWindow::~MainWindow()
-{
-    emit destroying();
-}
+MainWindow::~MainWindow() { emit destroying(); }
 
 const QString &MainWindow::blankBrowserAddress()
 {
@@ -165,10 +162,10 @@ void MainWindow::runFirstActivation()
     placeOwnedWindows(true);
     打开媒体窗口->raise();
 
-    tvMakerPageAddress = QStringLiteral("http://%1/tv/index.html")
-                             .arg(QString::fromStdString(m_settings.makerHost));
-    tvPlayerPageAddress = QStringLiteral("http://%1/tv/player.htm")
-                              .arg(QString::fromStdString(m_settings.tvHost));
+    tvMakerPageAddress =
+        QStringLiteral("http://%1/tv/index.html").arg(QString::fromStdString(m_settings.makerHost));
+    tvPlayerPageAddress =
+        QStringLiteral("http://%1/tv/player.htm").arg(QString::fromStdString(m_settings.tvHost));
     loadPlayChannels();
     webPlayAddress = blankBrowserAddress();
     emit firstActivationFinished();

@@ -107,19 +107,19 @@ public:
 
     // ---- menus ----
     QMenu *mainMenu;
-    QMenu *mainOpenMenu;            // "打开"
-    QAction *actionOpenFile;        // "打开文件"
-    QAction *actionOpenFolder;      // "打开文件夹"
-    QAction *actionOpenTorrent;     // "打开BT种子"
-    QAction *actionOpenUrl;         // "打开URL"
-    QMenu *mainThunderMenu;         // "迅雷"
+    QMenu *mainOpenMenu;                   // "打开"
+    QAction *actionOpenFile;               // "打开文件"
+    QAction *actionOpenFolder;             // "打开文件夹"
+    QAction *actionOpenTorrent;            // "打开BT种子"
+    QAction *actionOpenUrl;                // "打开URL"
+    QMenu *mainThunderMenu;                // "迅雷"
     QAction *actionDownloadThunderPlayer;  // "下载迅雷影音播放器"
     QAction *actionDownloadThunder;        // "下载 迅雷软件"
-    QAction *actionMergeSameTorrents;  // "合并相同资源", checkable
-    QAction *actionCheckUpdate;     // "检查更新"
-    QAction *actionMakerSite;       // "岚星科技官方网站"
-    QAction *actionHelp;            // "帮助", no action
-    QAction *actionAbout;           // "关于..."
+    QAction *actionMergeSameTorrents;      // "合并相同资源", checkable
+    QAction *actionCheckUpdate;            // "检查更新"
+    QAction *actionMakerSite;              // "岚星科技官方网站"
+    QAction *actionHelp;                   // "帮助", no action
+    QAction *actionAbout;                  // "关于..."
 
     QMenu *resultMenu;
     QAction *actionPlayOnline;          // "在线播放"

@@ -88,15 +88,15 @@ void MainWindow::buildMenus()
     playerMenu->addSeparator();
     actionAboutPlayer = addItem(playerMenu, QStringLiteral("关于播放器"), "actionAboutPlayer");
 
-    const QString menuStyle = QStringLiteral(
-        "QMenu { background: #2e2e2e; color: #e0e0e0; border: 1px solid #505050;"
-        " padding: 4px 0; }"
-        "QMenu::item { padding: 5px 28px 5px 22px; }"
-        "QMenu::item:selected { background: #3d5f8c; color: #ffffff; }"
-        "QMenu::item:disabled { color: #707070; }"
-        "QMenu::separator { height: 1px; background: #484848; margin: 4px 8px; }"
-        "QMenu::right-arrow { width: 8px; height: 8px; }");
-    for (QMenu *menu : {mainMenu, mainOpenMenu, mainThunderMenu, resultMenu, playerMenu,
-                        playerPlayMenu})
+    const QString menuStyle =
+        QStringLiteral("QMenu { background: #2e2e2e; color: #e0e0e0; border: 1px solid #505050;"
+                       " padding: 4px 0; }"
+                       "QMenu::item { padding: 5px 28px 5px 22px; }"
+                       "QMenu::item:selected { background: #3d5f8c; color: #ffffff; }"
+                       "QMenu::item:disabled { color: #707070; }"
+                       "QMenu::separator { height: 1px; background: #484848; margin: 4px 8px; }"
+                       "QMenu::right-arrow { width: 8px; height: 8px; }");
+    for (QMenu *menu :
+         {mainMenu, mainOpenMenu, mainThunderMenu, resultMenu, playerMenu, playerPlayMenu})
         menu->setStyleSheet(menuStyle);
 }

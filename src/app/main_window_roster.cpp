@@ -85,10 +85,7 @@ void MainWindow::buildSearchPage(QWidget *page)
     时钟2 = makeTimer(this, QStringLiteral("时钟2"), 0);
 }
 
-void MainWindow::buildPlayerPage(QWidget *page)
-{
-    m_playerControls.emplace(this, page);
-}
+void MainWindow::buildPlayerPage(QWidget *page) { m_playerControls.emplace(this, page); }
 
 void MainWindow::buildRoster()
 {

@@ -47,10 +47,7 @@ void OnlinePlay::cancelLookup()
     m_lookupRunning = false;
 }
 
-void OnlinePlay::cancelResolution()
-{
-    m_resolution.cancel();
-}
+void OnlinePlay::cancelResolution() { m_resolution.cancel(); }
 
 void OnlinePlay::playResult(int, const btseeker::search::SearchResult &result)
 {
@@ -145,8 +142,8 @@ void OnlinePlay::startPlayEntry()
 
     showStatus(playback::resolveStatusText());
     m_resolution.start(
-        [this, hash = state.lookupHash, index = state.entryIndexText](
-            const std::atomic<bool> &cancel) {
+        [this, hash = state.lookupHash,
+         index = state.entryIndexText](const std::atomic<bool> &cancel) {
             return playback::resolveAddress(hash, index, m_settings, m_fetchFactory(&cancel),
                                             &cancel);
         },

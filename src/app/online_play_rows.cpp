@@ -17,8 +17,7 @@ QString localPathOf(const QTreeWidgetItem &item)
     return item.data(1, kPlayListDataRole).toString();
 }
 
-PlayListFiller::PlayListFiller(QTreeWidget *list, QObject *parent)
-    : QObject(parent), m_list(list)
+PlayListFiller::PlayListFiller(QTreeWidget *list, QObject *parent) : QObject(parent), m_list(list)
 {
 }
 
@@ -64,7 +63,8 @@ void PlayListFiller::finish(const FillHandle &fill, std::function<void()> done)
 
 void PlayListFiller::post(const FillHandle &fill)
 {
-    QMetaObject::invokeMethod(this, [this, fill] { flush(fill); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, fill] { flush(fill); }, Qt::QueuedConnection);
 }
 
 void PlayListFiller::flush(const FillHandle &fill)
@@ -81,9 +81,9 @@ void PlayListFiller::flush(const FillHandle &fill)
         for (size_t i = 0; i < count; ++i) {
             PlayListRow &row = fill->m_rows.front();
             auto *item = new QTreeWidgetItem(QStringList{row.name, row.address});
-            item->setData(0, kPlayListDataRole,
-                          QByteArray(row.entryIndex.data(),
-                                     static_cast<qsizetype>(row.entryIndex.size())));
+            item->setData(
+                0, kPlayListDataRole,
+                QByteArray(row.entryIndex.data(), static_cast<qsizetype>(row.entryIndex.size())));
             item->setData(1, kPlayListDataRole, row.address);
             items.append(item);
             fill->m_rows.pop_front();

@@ -19,8 +19,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 struct PlayListRow {
-    QString name;     // first column: the row text ("电影名")
-    QString address;  // second column: local path, empty for online entries ("电影地址")
+    QString name;            // first column: the row text ("电影名")
+    QString address;         // second column: local path, empty for online entries ("电影地址")
     std::string entryIndex;  // GBK: what the address service is asked for; online rows only
 };
 

@@ -47,7 +47,8 @@ QString hexFromBase32(const QString &hash)
     int bits = 0;
     for (const QChar c : hash) {
         const char letter = c.toUpper().toLatin1();
-        buffer = (buffer << 5) | (letter >= 'A' && letter <= 'Z' ? letter - 'A' : letter - '2' + 26);
+        buffer =
+            (buffer << 5) | (letter >= 'A' && letter <= 'Z' ? letter - 'A' : letter - '2' + 26);
         bits += 5;
         if (bits >= 8) {
             bits -= 8;
@@ -62,8 +63,7 @@ QString hexFromBase32(const QString &hash)
 // hand over whole links: display name, trackers (with ":" in them) and all.
 QString btihHash(const QString &link)
 {
-    static const QRegularExpression hash(
-        QStringLiteral("^(?:[0-9A-Fa-f]{40}|[A-Za-z2-7]{32})$"));
+    static const QRegularExpression hash(QStringLiteral("^(?:[0-9A-Fa-f]{40}|[A-Za-z2-7]{32})$"));
     const qsizetype query = link.indexOf(QLatin1Char('?'));
     if (query < 0)
         return {};
@@ -167,7 +167,9 @@ QStringList absoluteOpeningArguments(const QStringList &arguments, const QString
 }
 
 ArgumentOpener::ArgumentOpener(MainWindow &window, LocalOpen &localOpen)
-    : QObject(&window), m_window(window), m_localOpen(localOpen),
+    : QObject(&window),
+      m_window(window),
+      m_localOpen(localOpen),
       m_ready(window.firstActivationDone())  // made after the activation: open at once
 {
     connect(&window, &MainWindow::firstActivationFinished, this, [this] {

@@ -48,22 +48,20 @@ PlayerKeys::PlayerKeys(MainWindow &window, PlayerPage &player)
     });
     // Before any widget: a focused button would take Space and Enter as its own click.
     qApp->installEventFilter(this);
-    connect(&m_window, &MainWindow::destroying, this,
-            [this] { qApp->removeEventFilter(this); });
+    connect(&m_window, &MainWindow::destroying, this, [this] { qApp->removeEventFilter(this); });
 }
 
 const QString &PlayerKeys::keyListText()
 {
-    static const QString text = QStringLiteral(
-        "空格 / K\t播放 / 暂停\n"
-        "← / →\t后退 / 前进 5 秒\n"
-        "Shift + ← / →\t后退 / 前进 30 秒\n"
-        "↑ / ↓\t音量 +5 / -5\n"
-        "M\t静音 / 取消静音\n"
-        "F / Enter / 双击画面\t全屏 / 退出全屏\n"
-        "Esc\t退出全屏\n"
-        "N\t播放列表的下一个\n"
-        "Ctrl + O\t打开文件");
+    static const QString text = QStringLiteral("空格 / K\t播放 / 暂停\n"
+                                               "← / →\t后退 / 前进 5 秒\n"
+                                               "Shift + ← / →\t后退 / 前进 30 秒\n"
+                                               "↑ / ↓\t音量 +5 / -5\n"
+                                               "M\t静音 / 取消静音\n"
+                                               "F / Enter / 双击画面\t全屏 / 退出全屏\n"
+                                               "Esc\t退出全屏\n"
+                                               "N\t播放列表的下一个\n"
+                                               "Ctrl + O\t打开文件");
     return text;
 }
 
@@ -88,7 +86,7 @@ bool PlayerKeys::takesKeysFrom(QObject *receiver) const
     // The play list keeps its arrows and Enter for choosing a row.
     const QWidget *top = widget->window();
     return top == &m_window || top == m_window.播放控件窗口 || top == m_window.播放暂停窗口
-        || top == m_window.打开媒体窗口;
+           || top == m_window.打开媒体窗口;
 }
 
 bool PlayerKeys::act(int key, Qt::KeyboardModifiers modifiers)

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -25,13 +24,16 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace playback = btseeker::playback;
 using btseeker::app::fromGbk;
 using playback::PlayerEngine;
 
 PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
-    : QObject(&window), m_window(window), m_controls(window.playerControls()),
+    : QObject(&window),
+      m_window(window),
+      m_controls(window.playerControls()),
       m_options(std::move(options)),
       m_panel(*window.打开媒体窗口)
 {
@@ -44,8 +46,7 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
     createEngine();
     m_window.setEngineStateProvider([engine = m_engine.get()] { return engine->GetState(); });
 
-    m_status = new PlayerStatusUpdater(m_window, m_panel, m_state, statusEngineOf(*m_engine),
-                                       this);
+    m_status = new PlayerStatusUpdater(m_window, m_panel, m_state, statusEngineOf(*m_engine), this);
     m_status->setClosingAction([this] { setFullScreen(false); });
     m_openWatch = new QTimer(this);
     m_openWatch->setSingleShot(true);
@@ -70,8 +71,7 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
     bindControlBar();
     bindOverlay();
     bindMenu();
-    connect(&m_window, &MainWindow::firstActivationFinished, this,
-            &PlayerPage::checkEngineFiles);
+    connect(&m_window, &MainWindow::firstActivationFinished, this, &PlayerPage::checkEngineFiles);
 
     PlayerControlWindow *bar = m_window.播放控件窗口;
     connect(bar->时钟1, &QTimer::timeout, m_status, &PlayerStatusUpdater::step);
@@ -109,8 +109,8 @@ void PlayerPage::checkEngineFiles()
     if (m_engineChecked)
         return;
     m_engineChecked = true;
-    const playback::EngineCheck check = playback::ensureEngineUnpacked(
-        playback::embeddedEngineArchive(), *m_options.engineFolders);
+    const playback::EngineCheck check =
+        playback::ensureEngineUnpacked(playback::embeddedEngineArchive(), *m_options.engineFolders);
     if (!check.ok()) {
         MessageBoxes::error(&m_window, fromGbk(check.caption), fromGbk(check.text));
         m_options.endProcess(1);
@@ -150,8 +150,7 @@ void PlayerPage::engineTransition(int oldState, int newState)
     else
         m_openWatch->stop();
     const PlayerEngine::OpenFailure failure = m_engine->LastOpenFailure();
-    const bool failed = oldState == PlayerEngine::kOpening
-                        && newState == PlayerEngine::kNothingOpen
+    const bool failed = oldState == PlayerEngine::kOpening && newState == PlayerEngine::kNothingOpen
                         && failure != PlayerEngine::OpenFailure::None;
     if (failed)
         reportOpenFailure(openFailureText(failure));

@@ -33,16 +33,14 @@ QString twoDigits(int value) { return (QStringLiteral("0") + QString::number(val
 PlayerStatusEngine statusEngineOf(PlayerEngine &engine)
 {
     return {[&engine] { return engine.GetBufferProgress(); },
-            [&engine] { return engine.GetState(); },
-            [&engine] { return engine.GetDuration(); },
+            [&engine] { return engine.GetState(); }, [&engine] { return engine.GetDuration(); },
             [&engine] { return engine.GetPosition(); }};
 }
 
 PlayerStatusUpdater::PlayerStatusUpdater(MainWindow &window, PlayerPanel &panel,
                                          btseeker::playback::PlaybackState &state,
                                          PlayerStatusEngine engine, QObject *parent)
-    : QObject(parent), m_window(window), m_panel(panel), m_state(state),
-      m_engine(std::move(engine))
+    : QObject(parent), m_window(window), m_panel(panel), m_state(state), m_engine(std::move(engine))
 {
 }
 

@@ -48,7 +48,12 @@ PlayerTracks::PlayerTracks(MainWindow &window, PlayerPage &player)
     QPointer<PlayerTracks> self(this);
     m_player.engine().SetTrackListHandler([self] {
         QMetaObject::invokeMethod(
-            qApp, [self] { if (self) self->refresh(); }, Qt::QueuedConnection);
+            qApp,
+            [self] {
+                if (self)
+                    self->refresh();
+            },
+            Qt::QueuedConnection);
     });
     connect(&m_window, &MainWindow::destroying, this,
             [this] { m_player.engine().SetTrackListHandler(nullptr); });

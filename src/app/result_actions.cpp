@@ -19,9 +19,8 @@ ResultActions::ResultActions(MainWindow &window, SearchPage &page)
 {
     QListWidget *list = m_window.searchControls().超级列表框1;
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
-        popUpMenuFor(list->viewport()->mapToGlobal(pos));
-    });
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint &pos) { popUpMenuFor(list->viewport()->mapToGlobal(pos)); });
     connect(m_window.actionShowDetails, &QAction::triggered, this,
             &ResultActions::showResultDetails);
     connect(m_window.actionCopyLink, &QAction::triggered, this, &ResultActions::copyResultLink);

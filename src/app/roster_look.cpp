@@ -19,9 +19,8 @@ void installFontSubstitutions()
     // No rounded, clerical or brush faces are installed: the rounded and bold display
     // faces go to the sans face, the brush-like ones to the serif face.
     static const Mapping mappings[] = {
-        {"宋体", serifFace},    {"黑体", sansFace}, {"@黑体", sansFace},
-        {"微软雅黑", sansFace}, {"幼圆", sansFace}, {"方正姚体", sansFace},
-        {"隶书", serifFace},    {"楷体", serifFace},
+        {"宋体", serifFace}, {"黑体", sansFace},     {"@黑体", sansFace}, {"微软雅黑", sansFace},
+        {"幼圆", sansFace},  {"方正姚体", sansFace}, {"隶书", serifFace}, {"楷体", serifFace},
     };
     for (const Mapping &m : mappings) {
         const QString face = QString::fromUtf8(m.face);

@@ -10,8 +10,7 @@ void SameTorrentMark::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (!count.isValid())
         return;
     constexpr int diameter = 18;
-    const QRect mark(option.rect.right() - diameter - 2, option.rect.top() + 2, diameter,
-                     diameter);
+    const QRect mark(option.rect.right() - diameter - 2, option.rect.top() + 2, diameter, diameter);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);

@@ -20,8 +20,8 @@ SearchPage::SearchPage(MainWindow &window, search::FetchFunction fetch)
       m_window(window),
       m_controls(window.searchControls()),
       m_frontEnd(window),
-      m_driver({.sourceHosts = window.sourceHostsReady() ? window.sourceHosts()
-                                                         : std::vector<std::string>{},
+      m_driver({.sourceHosts =
+                    window.sourceHostsReady() ? window.sourceHosts() : std::vector<std::string>{},
                 .fetch = std::move(fetch),
                 .frontEnd = &m_frontEnd,
                 .parallelSources = window.settings().parallelSources})

@@ -18,7 +18,7 @@ class SearchPage : public QObject {
     Q_OBJECT
 public:
     explicit SearchPage(MainWindow &window, btseeker::search::FetchFunction fetch =
-                                                 btseeker::search::defaultFetchFunction());
+                                                btseeker::search::defaultFetchFunction());
     ~SearchPage() override;
 
     // 0-based index of the list's selected item, -1 when none is selected or the

@@ -27,12 +27,12 @@ SearchPageControls::SearchPageControls(QWidget *page, const btseeker::config::Se
     超级列表框1->setIconSize(QSize(80, 80));
     超级列表框1->setUniformItemSizes(true);
     超级列表框1->setFrameShape(QFrame::NoFrame);
-    超级列表框1->setStyleSheet(QStringLiteral(
-        "QListWidget { background: #2b2b2b; color: #e6e6e6; border: 0; outline: 0; }"
-        "QListWidget::item { padding: 2px 6px; border-bottom: 1px solid #333333; }"
-        "QListWidget::item:hover { background: #353535; }"
-        "QListWidget::item:selected { background: #3d5f8c; color: #ffffff; }")
-                               + darkScrollBarStyle(resultAreaColour));
+    超级列表框1->setStyleSheet(
+        QStringLiteral("QListWidget { background: #2b2b2b; color: #e6e6e6; border: 0; outline: 0; }"
+                       "QListWidget::item { padding: 2px 6px; border-bottom: 1px solid #333333; }"
+                       "QListWidget::item:hover { background: #353535; }"
+                       "QListWidget::item:selected { background: #3d5f8c; color: #ffffff; }")
+        + darkScrollBarStyle(resultAreaColour));
 
     欢迎标签 = makeLabel(page, QStringLiteral("欢迎标签"), {1, 51, 808, 442});
     欢迎标签->setFont(rosterFont(QStringLiteral("隶书"), 56));
@@ -54,10 +54,10 @@ SearchPageControls::SearchPageControls(QWidget *page, const btseeker::config::Se
 
     搜索框 = new QLineEdit(page);
     place(搜索框, QStringLiteral("搜索框"), {298, 10, 301, 34});
-    搜索框->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #ffffff; color: #0000ff; border: 1px solid #5b6b7f;"
-        " padding: 0 6px; selection-background-color: #3d7bd9; }"
-        "QLineEdit:focus { border: 1px solid #3d7bd9; }"));
+    搜索框->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #ffffff; color: #0000ff; border: 1px solid #5b6b7f;"
+                       " padding: 0 6px; selection-background-color: #3d7bd9; }"
+                       "QLineEdit:focus { border: 1px solid #3d7bd9; }"));
     搜索按钮 = new QPushButton(QStringLiteral("岚星搜索"), page);
     place(搜索按钮, QStringLiteral("搜索按钮"), {602, 11, 80, 32});
     搜索按钮->setFont(rosterFont({}, 14));
@@ -79,25 +79,26 @@ SearchPageControls::SearchPageControls(QWidget *page, const btseeker::config::Se
     }
     组合框1 = new QComboBox(page);
     place(组合框1, QStringLiteral("组合框1"), {815, 17, 56, 20});
-    组合框1->setStyleSheet(QStringLiteral(
-        "QComboBox { background: #505050; color: #e0e0e0; border: 1px solid #606060;"
-        " padding: 0 4px; }"
-        "QComboBox QAbstractItemView { background: #3a3a3a; color: #e0e0e0;"
-        " selection-background-color: #3d5f8c; }"));
+    组合框1->setStyleSheet(
+        QStringLiteral("QComboBox { background: #505050; color: #e0e0e0; border: 1px solid #606060;"
+                       " padding: 0 4px; }"
+                       "QComboBox QAbstractItemView { background: #3a3a3a; color: #e0e0e0;"
+                       " selection-background-color: #3d5f8c; }"));
     组合框1->hide();
 
     QString site = QStringLiteral("      岚星科技");
     if (!settings.makerHomePage.empty())
         site += QStringLiteral(" · 官方网站：") + QString::fromStdString(settings.makerHomePage);
     信息标签 = makeLabel(page, QStringLiteral("信息标签"), {1, 492, 808, 31},
-                         site + QStringLiteral("        本软件只检索公开网页中的磁力链接，"
-                                               "不存储、不上传任何文件"));
+                         site
+                             + QStringLiteral("        本软件只检索公开网页中的磁力链接，"
+                                              "不存储、不上传任何文件"));
     信息标签->setFont(rosterFont(QStringLiteral("微软雅黑"), 14, Bold));
     信息标签->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setBackground(信息标签, rgb(0x303030));
     setTextColour(信息标签, rgb(0x9A9A9A));
-    官网透明标签 = makeTransparentLabel(page, QStringLiteral("官网透明标签"), {34, 492, 392, 31},
-                                        {}, {});
+    官网透明标签 =
+        makeTransparentLabel(page, QStringLiteral("官网透明标签"), {34, 492, 392, 31}, {}, {});
     官网透明标签->setCursor(Qt::PointingHandCursor);
 }
 

@@ -63,8 +63,8 @@ void SearchPageFrontEnd::addResult(const search::SearchResult &result)
 {
     QListWidget *list = m_controls.超级列表框1;
     // A list item's text is never interpreted as markup.
-    auto *item = new QListWidgetItem(MainWindow::resultIcon(result.iconKind),
-                                     displayLine(result.title));
+    auto *item =
+        new QListWidgetItem(MainWindow::resultIcon(result.iconKind), displayLine(result.title));
     const int row = m_store.addResult(result) - 1;
     const int first = m_groups.add(result);
     list->addItem(item);
@@ -106,8 +106,8 @@ void SearchPageFrontEnd::layoutChanged(const search::SearchLayout &layout)
 void SearchPageFrontEnd::showMessage(const search::SearchMessage &message)
 {
     const QMessageBox::Icon icon = message.icon == search::MessageIcon::Error
-        ? QMessageBox::Critical
-        : QMessageBox::Information;
+                                       ? QMessageBox::Critical
+                                       : QMessageBox::Information;
     QMetaObject::invokeMethod(
         this,
         [this, icon, caption = fromGbk(message.caption), text = fromGbk(message.text)] {
@@ -133,10 +133,11 @@ void SearchPageFrontEnd::searchFinished(const search::SearchState &state)
     for (const search::SourceReport &source : state.sources)
         lines.append(fromGbk(search::sourceLine(source)));
     // Hosts and reasons come from outside: escaped, so the tip shows them as plain text.
-    const QString tip = QStringLiteral("<p style=\"white-space:pre\">") +
-        lines.join(QLatin1Char('\n')).toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                               QStringLiteral("<br>")) +
-        QStringLiteral("</p>");
+    const QString tip = QStringLiteral("<p style=\"white-space:pre\">")
+                        + lines.join(QLatin1Char('\n'))
+                              .toHtmlEscaped()
+                              .replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+                        + QStringLiteral("</p>");
     QMetaObject::invokeMethod(
         this,
         [this, tip] {
@@ -172,8 +173,9 @@ void SearchPageFrontEnd::applySelectorItems(const std::vector<std::string> &item
     QComboBox *selector = m_controls.组合框1;
     const QSignalBlocker blocker(selector);
     // Paging past the last page only appends; anything else rebuilds the list.
-    const bool extends = items.size() > m_selectorItems.size() &&
-        std::equal(m_selectorItems.begin(), m_selectorItems.end(), items.begin());
+    const bool extends =
+        items.size() > m_selectorItems.size()
+        && std::equal(m_selectorItems.begin(), m_selectorItems.end(), items.begin());
     size_t first = m_selectorItems.size();
     if (!extends) {
         selector->clear();

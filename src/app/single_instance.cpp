@@ -87,8 +87,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
     return Role::Running;
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QString &path,
-                                                  const QStringList &arguments)
+SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QStringList &arguments)
 {
     QLocalSocket socket;
     socket.connectToServer(path);

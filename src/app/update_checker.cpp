@@ -53,8 +53,8 @@ void UpdateChecker::checkForUpdate(bool manualCheck)
     switch (decision.outcome) {
     case web::UpdateOutcome::UpdateAvailable:
         if (MessageBoxes::ask({&m_window, QMessageBox::Information, fromGbk(decision.caption),
-                               fromGbkLines(decision.text), QMessageBox::Yes | QMessageBox::No}) ==
-            QMessageBox::Yes) {
+                               fromGbkLines(decision.text), QMessageBox::Yes | QMessageBox::No})
+            == QMessageBox::Yes) {
             for (const std::string &page : decision.pagesOnYes)
                 btseeker::app::openWebPage(page);
         }

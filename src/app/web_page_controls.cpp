@@ -55,23 +55,24 @@ WebPageControls::WebPageControls(QWidget *window, QWidget *tvPage, QWidget *vide
     }
     关闭按钮1->hide();
 
-    互联网浏览器1 = makeBrowserArea<BrowserView>(tvPage, QStringLiteral("互联网浏览器1"),
-                                                 {-12, 1, 304, 168});
+    互联网浏览器1 =
+        makeBrowserArea<BrowserView>(tvPage, QStringLiteral("互联网浏览器1"), {-12, 1, 304, 168});
     互联网浏览器1->setFocusPolicy(Qt::TabFocus);
     拦截互联网浏览器母体 = makeBrowserArea<PopupInterceptorView>(
         tvPage, QStringLiteral("拦截互联网浏览器母体"), {16, 224, 32, 24});
     拦截互联网浏览器母体->hide();
     时钟3 = makeTimer(window, QStringLiteral("时钟3"), 0);
 
-    影音互联网浏览器 = makeBrowserArea<BrowserView>(
-        videoPage, QStringLiteral("影音互联网浏览器"), {0, 1, 304, 168});
+    影音互联网浏览器 = makeBrowserArea<BrowserView>(videoPage, QStringLiteral("影音互联网浏览器"),
+                                                    {0, 1, 304, 168});
     影音互联网浏览器->setFocusPolicy(Qt::TabFocus);
 
-    播放互联网浏览器 = makeBrowserArea<BrowserView>(
-        webPlayPage, QStringLiteral("播放互联网浏览器"), {0, 1, 304, 168});
+    播放互联网浏览器 = makeBrowserArea<BrowserView>(webPlayPage, QStringLiteral("播放互联网浏览器"),
+                                                    {0, 1, 304, 168});
     播放互联网浏览器->hide();
-    在线播放logo标签 = makeLabel(webPlayPage, QStringLiteral("在线播放logo标签"),
-                                 {401, 202, 440, 152}, QStringLiteral("网络播放器加载中，请稍等..."));
+    在线播放logo标签 =
+        makeLabel(webPlayPage, QStringLiteral("在线播放logo标签"), {401, 202, 440, 152},
+                  QStringLiteral("网络播放器加载中，请稍等..."));
     在线播放logo标签->setFont(rosterFont(QStringLiteral("黑体"), 24));
     在线播放logo标签->setAlignment(Qt::AlignCenter);
     setTextColour(在线播放logo标签, rgb(0xC0C0C0));

@@ -57,8 +57,8 @@ FirstActivationLayout firstActivationLayout(const SearchPageGeometry &c)
 
     l.infoLabel = QRect(c.infoLabel.left(), l.list.top() + listHeight - 1, listWidth - 2,
                         c.infoLabel.height());
-    l.siteLabel = QRect(l.infoLabel.left(), l.infoLabel.top(), l.infoLabel.width(),
-                        c.siteLabel.height());
+    l.siteLabel =
+        QRect(l.infoLabel.left(), l.infoLabel.top(), l.infoLabel.width(), c.siteLabel.height());
 
     l.playLabel = QRect(c.playLabel.left(), c.playLabel.top(), l.tab.width(), l.tab.height() - 2);
     l.playOverlay = l.playLabel;
@@ -79,8 +79,7 @@ CompanionGeometry companionsAfterMove(const QRect &main, int tabTop, const QRect
     return g;
 }
 
-CompanionGeometry companionsAtFirstActivation(const QRect &main, int tabTop,
-                                              const QRect &playLabel,
+CompanionGeometry companionsAtFirstActivation(const QRect &main, int tabTop, const QRect &playLabel,
                                               const CompanionGeometry &current)
 {
     CompanionGeometry sized = current;

@@ -64,8 +64,7 @@ struct CompanionGeometry {
 // At first activation: sizes from the play label, places over the main window.
 // main is the main window's screen rectangle, tabTop the top of 高级选择夹1 and
 // playLabel 播放标签 inside its page.
-CompanionGeometry companionsAtFirstActivation(const QRect &main, int tabTop,
-                                              const QRect &playLabel,
+CompanionGeometry companionsAtFirstActivation(const QRect &main, int tabTop, const QRect &playLabel,
                                               const CompanionGeometry &current);
 
 // After a move of the main window: sizes kept, places follow the window.

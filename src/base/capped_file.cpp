@@ -55,10 +55,7 @@ FileBytes failed(std::string reason)
     return result;
 }
 
-std::string tooLarge(std::size_t maxBytes)
-{
-    return "larger than " + sizeText(maxBytes);
-}
+std::string tooLarge(std::size_t maxBytes) { return "larger than " + sizeText(maxBytes); }
 
 // Reads into bytes from offset filled on, growing it as needed up to maxBytes + 1
 // bytes; waits for a stream with poll. Empty text on success, else the reason.
@@ -161,8 +158,7 @@ FileBytes readCappedFile(const std::string &path, std::size_t maxBytes, StreamRu
         result.bytes.push_back(probe);
         ++filled;
     }
-    result.failure = readAll(file.get(), result.bytes, filled, maxBytes,
-                             streams.waitMilliseconds);
+    result.failure = readAll(file.get(), result.bytes, filled, maxBytes, streams.waitMilliseconds);
     if (!result.ok())
         result.bytes.clear();
     return result;

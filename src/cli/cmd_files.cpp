@@ -35,8 +35,8 @@ int runFiles(CommandContext &context)
     const playback::FileListOutcome outcome =
         playback::runFileListLookup(hash, settings, playback::httpPageFetch());
     if (outcome.failure) {
-        std::cerr << jsonText(outcome.failure->caption) << ": "
-                  << jsonText(outcome.failure->text) << '\n';
+        std::cerr << jsonText(outcome.failure->caption) << ": " << jsonText(outcome.failure->text)
+                  << '\n';
         return kExitFailure;
     }
     if (context.json) {

@@ -33,8 +33,8 @@ int runResolve(CommandContext &context)
         return kExitFailure;
     }
     if (context.json) {
-        printJson({{"cookie", jsonText(resolution.cookie)},
-                   {"address", jsonText(resolution.address)}});
+        printJson(
+            {{"cookie", jsonText(resolution.cookie)}, {"address", jsonText(resolution.address)}});
     } else {
         std::cout << "cookie: " << jsonText(resolution.cookie) << '\n'
                   << "address: " << jsonText(resolution.address) << '\n';
@@ -43,8 +43,7 @@ int runResolve(CommandContext &context)
 }
 
 const bool registered = registerCommand(
-    {"resolve", "HASH INDEX", "resolve the stream address of one file of a torrent",
-     runResolve});
+    {"resolve", "HASH INDEX", "resolve the stream address of one file of a torrent", runResolve});
 
 }  // namespace
 

@@ -36,8 +36,8 @@ void printUsage(std::ostream &out)
         width = std::max(width, command.name.size() + 1 + command.usage.size());
     for (const cli::Command &command : cli::commands()) {
         const std::string synopsis = command.name + " " + command.usage;
-        out << "  " << synopsis << std::string(width - synopsis.size() + 2, ' ')
-            << command.summary << '\n';
+        out << "  " << synopsis << std::string(width - synopsis.size() + 2, ' ') << command.summary
+            << '\n';
     }
     out << "\n"
            "Options:\n"
@@ -58,8 +58,7 @@ std::optional<std::string> parseInvocation(const std::vector<std::string> &argum
             // The rest belongs to the subcommand as it stands, "--" included.
             if (invocation.command.empty())
                 return "\"--\" before a command";
-            invocation.args.insert(invocation.args.end(), arguments.begin() + i,
-                                   arguments.end());
+            invocation.args.insert(invocation.args.end(), arguments.begin() + i, arguments.end());
             break;
         }
         if (argument == "--config") {
@@ -92,8 +91,7 @@ int usageError(const std::string &message)
 
 void reportProblems(const config::LoadedSettings &loaded, const std::string &configPath)
 {
-    const std::string file =
-        loaded.path.empty() ? config::settingsPath(configPath) : loaded.path;
+    const std::string file = loaded.path.empty() ? config::settingsPath(configPath) : loaded.path;
     for (const config::SettingsProblem &problem : loaded.problems) {
         std::cerr << file;
         if (problem.line > 0)

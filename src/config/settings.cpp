@@ -184,8 +184,7 @@ constexpr std::array kKeys = {
     Key{"net", "maxBodyBytes", applyMaxBodyBytes},
     Key{"search", "parallelSources", applySwitch<&Settings::parallelSources>},
     Key{"search", "mergeSameTorrents", applySwitch<&Settings::mergeSameTorrents>},
-    Key{"tools", "magnetHandlerPrefix",
-        applyText<&Settings::magnetHandlerPrefix, checkAnyText>},
+    Key{"tools", "magnetHandlerPrefix", applyText<&Settings::magnetHandlerPrefix, checkAnyText>},
     Key{"tools", "playerCommand", applyText<&Settings::playerCommand, checkAnyText>},
 };
 
@@ -230,9 +229,9 @@ std::string escapeNonPrintable(std::string_view text)
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
-                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        const bool c1 = byte == 0xC2 && i + 1 < text.size()
+                        && static_cast<unsigned char>(text[i + 1]) >= 0x80
+                        && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
         if (c1) {
             escape(byte);
             escape(static_cast<unsigned char>(text[++i]));

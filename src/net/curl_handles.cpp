@@ -14,15 +14,9 @@ bool curlReady()
     return ready;
 }
 
-EasyHandle makeEasyHandle()
-{
-    return EasyHandle(curlReady() ? curl_easy_init() : nullptr);
-}
+EasyHandle makeEasyHandle() { return EasyHandle(curlReady() ? curl_easy_init() : nullptr); }
 
-MultiHandle makeMultiHandle()
-{
-    return MultiHandle(curlReady() ? curl_multi_init() : nullptr);
-}
+MultiHandle makeMultiHandle() { return MultiHandle(curlReady() ? curl_multi_init() : nullptr); }
 
 bool appendLine(SlistHandle &list, const std::string &line)
 {

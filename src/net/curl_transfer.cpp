@@ -13,7 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxRedirects = 20;
-constexpr int kPollMilliseconds = 50;               // how often the cancel flag is seen
+constexpr int kPollMilliseconds = 50;                     // how often the cancel flag is seen
 constexpr auto kDeadlineGrace = std::chrono::seconds(1);  // libcurl ends it first
 
 bool startsWithNoCase(std::string_view whole, std::string_view prefix)
@@ -25,7 +25,9 @@ bool startsWithNoCase(std::string_view whole, std::string_view prefix)
 class ResponseSink {
 public:
     ResponseSink(long long maxBodyBytes, std::size_t maxHeaderBytes)
-        : m_maxBodyBytes(maxBodyBytes), m_maxHeaderBytes(maxHeaderBytes) {}
+        : m_maxBodyBytes(maxBodyBytes), m_maxHeaderBytes(maxHeaderBytes)
+    {
+    }
 
     void startHop()
     {
@@ -119,8 +121,8 @@ SlistHandle headerList(const std::vector<std::string> &lines, bool dropCredentia
 {
     SlistHandle list;
     for (const std::string &line : lines) {
-        if (dropCredentials && (isHeaderLine(line, "Cookie") ||
-                                isHeaderLine(line, "Authorization"))) {
+        if (dropCredentials
+            && (isHeaderLine(line, "Cookie") || isHeaderLine(line, "Authorization"))) {
             continue;
         }
         if (!appendLine(list, line)) {
@@ -153,9 +155,9 @@ std::string originOf(const std::string &address)
     if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
         return {};
     }
-    return text::toLower(urlPart(url.get(), CURLUPART_SCHEME) + "://" +
-                         urlPart(url.get(), CURLUPART_HOST) + ":" +
-                         urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT));
+    return text::toLower(urlPart(url.get(), CURLUPART_SCHEME) + "://"
+                         + urlPart(url.get(), CURLUPART_HOST) + ":"
+                         + urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT));
 }
 
 // A HEAD goes out without a body: libcurl cannot send one and still read the
@@ -307,15 +309,15 @@ Redirect redirectOf(CURL *easy, const std::string &current, const std::string &l
     }
     UrlHandle url(curl_url());
     const std::string encoded = encodeUrlBytes(location);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, current.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_URL, encoded.c_str(), 0) != CURLUE_OK) {
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, current.c_str(), 0) != CURLUE_OK
+        || curl_url_set(url.get(), CURLUPART_URL, encoded.c_str(), 0) != CURLUE_OK) {
         redirect.url = location;
         redirect.allowed = false;
         return redirect;
     }
     redirect.url = urlPart(url.get(), CURLUPART_URL);
-    redirect.allowed = startsWithNoCase(redirect.url, "https://") ||
-                       (!secure && startsWithNoCase(redirect.url, "http://"));
+    redirect.allowed = startsWithNoCase(redirect.url, "https://")
+                       || (!secure && startsWithNoCase(redirect.url, "http://"));
     return redirect;
 }
 
@@ -344,12 +346,10 @@ std::string encodeUrlBytes(std::string_view url)
 
 bool isHeaderLine(std::string_view line, std::string_view name)
 {
-    return startsWithNoCase(line, name) && line.size() > name.size() &&
-           line[name.size()] == ':';
+    return startsWithNoCase(line, name) && line.size() > name.size() && line[name.size()] == ':';
 }
 
-std::string checkedOrigin(bool secure, const std::string &host, int port,
-                          const std::string &target)
+std::string checkedOrigin(bool secure, const std::string &host, int port, const std::string &target)
 {
     if (port < 0 || port > 65535) {
         return {};
@@ -390,12 +390,13 @@ TransferResult performTransfer(const TransferRequest &request)
     bool credentialsDropped = false;
     const auto timedOut = [&] {
         const bool connected = curlInfoSeconds(easy.get(), CURLINFO_CONNECT_TIME_T) > 0;
-        const bool whole = connected || Clock::now() - start >=
-                                            std::chrono::seconds(request.limits.requestTimeoutSeconds);
-        return "time-out after " +
-               std::to_string(whole ? request.limits.requestTimeoutSeconds
-                                    : request.limits.connectTimeoutSeconds) +
-               " s";
+        const bool whole =
+            connected
+            || Clock::now() - start >= std::chrono::seconds(request.limits.requestTimeoutSeconds);
+        return "time-out after "
+               + std::to_string(whole ? request.limits.requestTimeoutSeconds
+                                      : request.limits.connectTimeoutSeconds)
+               + " s";
     };
 
     for (int hop = 0;; ++hop) {
@@ -416,8 +417,9 @@ TransferResult performTransfer(const TransferRequest &request)
         curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
         if (code != CURLE_OK) {
             // Part of a final body is still a body: keep what arrived.
-            const bool bodyStarted = sink.headersEnded() &&
-                                     (!request.followRedirects || !isRedirectStatus(result.status));
+            const bool bodyStarted =
+                sink.headersEnded()
+                && (!request.followRedirects || !isRedirectStatus(result.status));
             if (code != CURLE_ABORTED_BY_CALLBACK && bodyStarted) {
                 result.body = sink.takeBody();
             }

@@ -16,18 +16,18 @@
 namespace btseeker::net::detail {
 
 struct TransferRequest {
-    std::string url;                      // absolute; its path scopes the cookies
-    std::string target;                   // first request target, sent as it is
+    std::string url;     // absolute; its path scopes the cookies
+    std::string target;  // first request target, sent as it is
     int method = Get;
-    std::string body;                     // sent with POST
+    std::string body;  // sent with POST
     std::vector<std::string> headerLines;
-    std::string userAgent;                // used when no line is a User-Agent line
-    std::string proxy;                    // "host:port"; empty: direct
+    std::string userAgent;  // used when no line is a User-Agent line
+    std::string proxy;      // "host:port"; empty: direct
     bool followRedirects = true;
-    bool useCookieStore = false;          // the process's cookie store, else no cookie engine
+    bool useCookieStore = false;  // the process's cookie store, else no cookie engine
     FetchLimits limits;
     const std::atomic<bool> *cancel = nullptr;
-    std::size_t maxHeaderBytes = 0;       // a longer final header block is dropped
+    std::size_t maxHeaderBytes = 0;  // a longer final header block is dropped
 };
 
 struct TransferResult {

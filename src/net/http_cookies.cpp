@@ -39,17 +39,17 @@ std::string responseHeaderBlock(const std::string &rawHeaders)
 std::string cookiesOf(const std::string &responseHeaders)
 {
     std::string cookies;
-    for (const std::string &line : text::split(responseHeaders, "\r\n", -1,
-                                               text::Stepping::Bytes)) {
+    for (const std::string &line :
+         text::split(responseHeaders, "\r\n", -1, text::Stepping::Bytes)) {
         if (text::find(line, "Set-Cookie", 1, kPageBytes) < 0) {
             continue;
         }
         if (text::find(line, ";", 1, kPageBytes) > 0) {
             cookies += text::trim(textBetween(line, "Set-Cookie:", ";"));
         } else {
-            cookies += text::trim(text::replace(
-                line, "Set-Cookie:", "",
-                {.caseSensitive = false, .stepping = text::Stepping::Bytes}));
+            cookies += text::trim(
+                text::replace(line, "Set-Cookie:", "",
+                              {.caseSensitive = false, .stepping = text::Stepping::Bytes}));
         }
         cookies += "; ";
     }

@@ -33,8 +33,8 @@ std::string userAgentFor(const std::string &extraHeaders)
     std::string agent = text::trim(textBetween(extraHeaders, "User-Agent:", "\r\n"));
     if (agent.empty()) {
         const int colon = text::find(extraHeaders, ":");
-        agent = text::trim(text::middle(extraHeaders, colon + 1,
-                                        static_cast<int>(extraHeaders.size())));
+        agent = text::trim(
+            text::middle(extraHeaders, colon + 1, static_cast<int>(extraHeaders.size())));
     }
     // One header value: a line break would start a header of its own.
     return agent.substr(0, agent.find_first_of("\r\n"));
@@ -144,10 +144,11 @@ std::string fetch(const std::string &url, const FetchOptions &options, FetchRepo
     request.proxy = options.proxy;
     request.followRedirects = !options.noRedirect;
     // Cookies passed by the caller replace the process's store for this call.
-    request.useCookieStore =
-        !options.sendCookies &&
-        std::none_of(request.headerLines.begin(), request.headerLines.end(),
-                     [](const std::string &line) { return detail::isHeaderLine(line, "Cookie"); });
+    request.useCookieStore = !options.sendCookies
+                             && std::none_of(request.headerLines.begin(), request.headerLines.end(),
+                                             [](const std::string &line) {
+                                                 return detail::isHeaderLine(line, "Cookie");
+                                             });
     request.limits = fetchLimits();
     request.cancel = options.cancel;
     request.maxHeaderBytes = kResponseHeaderBuffer - 1;

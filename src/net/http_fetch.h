@@ -33,9 +33,9 @@ struct FetchOptions {
     std::string *extraHeaders = nullptr;     // in/out: extra lines; on return the block sent
     std::string *responseHeaders = nullptr;  // out: raw response header block
     bool noRedirect = false;
-    std::string *postBytes = nullptr;        // in/out: body bytes; filled from postText
-                                             // for POST and HEAD (a HEAD sends no body)
-    std::string proxy;                       // "host:port"; empty: direct connection
+    std::string *postBytes = nullptr;           // in/out: body bytes; filled from postText
+                                                // for POST and HEAD (a HEAD sends no body)
+    std::string proxy;                          // "host:port"; empty: direct connection
     const std::atomic<bool> *cancel = nullptr;  // set to true to end the exchange early
     FetchReport *report = nullptr;              // out: what happened
 };

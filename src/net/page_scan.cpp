@@ -71,8 +71,8 @@ int PageScan::find(std::string_view sought, int from, bool ignoreCase)
         stopAt = m.lastFrom;
     std::string_view region = m_page;
     if (stopAt > 0)
-        region = m_page.substr(0, std::min(m_page.size(),
-                                           static_cast<std::size_t>(stopAt) - 2 + sought.size()));
+        region = m_page.substr(
+            0, std::min(m_page.size(), static_cast<std::size_t>(stopAt) - 2 + sought.size()));
 
     int hit = findInPage(region, sought, from, ignoreCase);
     const std::size_t start = static_cast<std::size_t>(from) - 1;
@@ -122,10 +122,9 @@ int PageScan::findBefore(std::string_view sought, int before, bool ignoreCase)
     // Only matches ending after the covered stretch are new.
     const std::size_t low = covered >= sought.size() ? covered - sought.size() + 1 : 0;
     const std::string_view region = m_page.substr(low, limit - low);
-    const int inRegion =
-        findBackwards(region, sought, {}, {ignoreCase, Stepping::Bytes});
+    const int inRegion = findBackwards(region, sought, {}, {ignoreCase, Stepping::Bytes});
     examine(inRegion > 0 ? region.size() - (static_cast<std::size_t>(inRegion) - 1)
-                               : region.size());
+                         : region.size());
     if (inRegion > 0)
         m.lastBefore = static_cast<int>(low) + inRegion;
     m.coveredUpTo = static_cast<int>(limit);
@@ -137,8 +136,8 @@ std::string_view PageScan::cut(int start, int end, std::size_t limit)
     std::string_view piece;
     if (start >= 1 && end > start && static_cast<std::size_t>(start) <= m_page.size()) {
         const auto first = static_cast<std::size_t>(start - 1);
-        piece = m_page.substr(first, std::min(static_cast<std::size_t>(end - start),
-                                              m_page.size() - first));
+        piece = m_page.substr(
+            first, std::min(static_cast<std::size_t>(end - start), m_page.size() - first));
     }
     const bool budgetBinds = m_budget < limit;
     const std::string_view bounded = boundedPiece(piece, std::min(limit, m_budget));

@@ -51,8 +51,8 @@ public:
     // The text between the first open found from position from and the next close
     // after it. Moves cursor to the close; leaves it alone and gives empty text when
     // a delimiter is missing.
-    std::string_view between(std::string_view open, std::string_view close, int from,
-                             int &cursor, std::size_t limit, bool ignoreCase);
+    std::string_view between(std::string_view open, std::string_view close, int from, int &cursor,
+                             std::size_t limit, bool ignoreCase);
 
     // True once the pieces have used up the page's budget: the scraper stops.
     bool budgetSpent() const { return m_budget == 0; }

@@ -7,7 +7,10 @@
 namespace btseeker::text {
 namespace {
 
-unsigned char byteAt(std::string_view text, size_t index) { return static_cast<unsigned char>(text[index]); }
+unsigned char byteAt(std::string_view text, size_t index)
+{
+    return static_cast<unsigned char>(text[index]);
+}
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -56,7 +59,10 @@ bool isSpaceAt(std::string_view text, size_t index, size_t *width)
     return false;
 }
 
-int toPosition(size_t index) { return index > static_cast<size_t>(INT_MAX - 1) ? -1 : static_cast<int>(index + 1); }
+int toPosition(size_t index)
+{
+    return index > static_cast<size_t>(INT_MAX - 1) ? -1 : static_cast<int>(index + 1);
+}
 
 // 0-based index of the first match at or after `from`, or npos.
 size_t findIndex(std::string_view text, std::string_view sought, size_t from, FindOptions options)

@@ -59,8 +59,8 @@ int urlPort(const std::string &url)
     const std::string hostAndPort = urlHost(url, true);
     const int colon = text::findBackwards(hostAndPort, ":");
     if (colon > bracketEnd(hostAndPort)) {
-        return text::toInteger(text::middle(hostAndPort, colon + 1,
-                                            static_cast<int>(hostAndPort.size())));
+        return text::toInteger(
+            text::middle(hostAndPort, colon + 1, static_cast<int>(hostAndPort.size())));
     }
     return text::toLower(text::left(url, 5)) == "https" ? 443 : 80;
 }

@@ -23,8 +23,8 @@ bool isCookieValue(std::string_view value)
         return false;
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || byte == '"' || byte == ',' || byte == ';' ||
-            byte == '\\')
+        if (byte <= 0x20 || byte >= 0x7F || byte == '"' || byte == ',' || byte == ';'
+            || byte == '\\')
             return false;
     }
     return true;
@@ -120,9 +120,9 @@ Resolution resolveAddress(std::string_view lookupHash, std::string_view entryInd
 {
     const auto isCancelled = [cancel] { return cancel && cancel->load(); };
     Resolution resolution;
-    const std::string url = addressRequestUrl(
-        settings.addressHost, addressRequestCode(lookupHash, settings.addressPassPhrase),
-        entryIndex);
+    const std::string url =
+        addressRequestUrl(settings.addressHost,
+                          addressRequestCode(lookupHash, settings.addressPassPhrase), entryIndex);
     const std::string answer = url.empty() || isCancelled() ? std::string() : fetch(url);
     if (isCancelled()) {
         resolution.cancelled = true;

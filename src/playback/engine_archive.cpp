@@ -50,9 +50,10 @@ bool listEntries(unzFile zip, std::vector<ArchiveEntry> &entries)
     while (status == UNZ_OK) {
         unz_file_info64 info{};
         std::array<char, 4096> name{};
-        if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size() - 1, nullptr, 0,
-                                    nullptr, 0) != UNZ_OK ||
-            info.size_filename >= name.size() - 1) {
+        if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size() - 1, nullptr, 0, nullptr,
+                                    0)
+                != UNZ_OK
+            || info.size_filename >= name.size() - 1) {
             return false;
         }
         std::string entryName(name.data(), info.size_filename);
@@ -72,8 +73,8 @@ bool writeCurrentEntry(unzFile zip, const fs::path &target)
         return false;
     }
     // O_NOFOLLOW: a symbolic link planted at an entry's place is not written through.
-    FdCloser out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                        0644));
+    FdCloser out(
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     bool ok = out.fd >= 0;
     std::array<char, 64 * 1024> buffer{};
     while (ok) {
@@ -97,8 +98,8 @@ bool writeCurrentEntry(unzFile zip, const fs::path &target)
 
 bool isSafeEntryName(std::string_view name)
 {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos
+        || name.find('\0') != std::string_view::npos) {
         return false;
     }
     if (name.size() >= 2 && isAsciiLetter(name[0]) && name[1] == ':') {
@@ -121,8 +122,7 @@ bool isSafeEntryName(std::string_view name)
 int extractArchive(const std::string &archivePath, const std::string &targetFolder)
 {
     std::error_code error;
-    if (archivePath.empty() || targetFolder.empty() ||
-        !fs::is_regular_file(archivePath, error)) {
+    if (archivePath.empty() || targetFolder.empty() || !fs::is_regular_file(archivePath, error)) {
         return -1;
     }
     if (fs::exists(targetFolder, error) && !fs::is_directory(targetFolder, error)) {

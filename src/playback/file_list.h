@@ -75,9 +75,8 @@ std::string beginFileListLookup(PlaybackState &state,
 // Worker body: asks the video-on-demand service, then the fallback when it listed
 // nothing. Touches no shared state. An empty hash goes straight to the failure path.
 // When cancel becomes true no further row is passed on and the outcome is `cancelled`.
-FileListOutcome runFileListLookup(const std::string &lookupHash,
-                                  const config::Settings &settings, const PageFetch &fetch,
-                                  const RowSink &sink = {},
+FileListOutcome runFileListLookup(const std::string &lookupHash, const config::Settings &settings,
+                                  const PageFetch &fetch, const RowSink &sink = {},
                                   const std::atomic<bool> *cancel = nullptr);
 
 // UI thread, with the outcome: keeps the last entry's texts and selects row 0 when rows

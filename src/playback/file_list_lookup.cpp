@@ -27,14 +27,13 @@ FileListOutcome cancelledOutcome()
 
 std::string vodListUrl(std::string_view host, std::string_view hash)
 {
-    return serviceUrl(host, "/req_subBT/info_hash/" + urlValue(hash) +
-                                "/req_num/1000/req_offset/0");
+    return serviceUrl(host,
+                      "/req_subBT/info_hash/" + urlValue(hash) + "/req_num/1000/req_offset/0");
 }
 
 std::string fallbackListUrl(std::string_view host, std::string_view hash)
 {
-    return serviceUrl(host, "/80/bts.php?url=" + urlValue(hash) +
-                                "&o=/req_num/999/req_offset/0");
+    return serviceUrl(host, "/80/bts.php?url=" + urlValue(hash) + "&o=/req_num/999/req_offset/0");
 }
 
 std::string beginFileListLookup(PlaybackState &state,
@@ -54,9 +53,9 @@ std::string beginFileListLookup(PlaybackState &state,
     return state.lookupHash;
 }
 
-FileListOutcome runFileListLookup(const std::string &lookupHash,
-                                  const config::Settings &settings, const PageFetch &fetch,
-                                  const RowSink &sink, const std::atomic<bool> *cancel)
+FileListOutcome runFileListLookup(const std::string &lookupHash, const config::Settings &settings,
+                                  const PageFetch &fetch, const RowSink &sink,
+                                  const std::atomic<bool> *cancel)
 {
     FileListOutcome outcome;
     if (lookupHash.empty()) {

@@ -116,15 +116,14 @@ std::vector<FileListRow> scanFallbackList(std::string_view answer, const RowSink
     std::vector<FileListRow> rows;
     text::PageScan scan(answer);
     int p = scan.find(kIndexMarker, 1, false);
-    while (p != -1 && static_cast<int>(rows.size()) < kFallbackEntryLimit &&
-           !cancelled(cancel)) {
+    while (p != -1 && static_cast<int>(rows.size()) < kFallbackEntryLimit && !cancelled(cancel)) {
         FileListRow row;
         int cursor = p + 8;
 
         const int comma = scan.find(",", cursor, false);
         // The answer is scanned as bytes; each piece taken from it is a text (no NUL).
-        row.index = text::cutAtNul(text::replace(between(answer, cursor, comma), " ", {},
-                                                 kPageBytes));
+        row.index =
+            text::cutAtNul(text::replace(between(answer, cursor, comma), " ", {}, kPageBytes));
         if (comma != -1)
             cursor = comma;
 

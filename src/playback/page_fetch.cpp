@@ -20,9 +20,9 @@ std::string urlValue(std::string_view text)
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '_' ||
-                           byte == '~';
+        const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z')
+                           || (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '_'
+                           || byte == '~';
         if (plain) {
             out.push_back(c);
         } else {

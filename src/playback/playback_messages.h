@@ -12,11 +12,11 @@ struct PlaybackFailure {
     std::string caption;  // message box caption
 };
 
-const std::string &lookupStatusText();   // "读取网络资源中，请稍等......"
-const std::string &lookupFailureText();  // "读取网络资源失败，请返回重试"
-const std::string &resolveStatusText();  // "解析视频中，请稍等......"
-const std::string &resolveFailureText(); // "解析失败：请重试或换个资源播放"
-const std::string &parseErrorCaption();  // "解析错误"
+const std::string &lookupStatusText();    // "读取网络资源中，请稍等......"
+const std::string &lookupFailureText();   // "读取网络资源失败，请返回重试"
+const std::string &resolveStatusText();   // "解析视频中，请稍等......"
+const std::string &resolveFailureText();  // "解析失败：请重试或换个资源播放"
+const std::string &parseErrorCaption();   // "解析错误"
 
 PlaybackFailure lookupFailure();
 PlaybackFailure resolveFailure();

@@ -47,8 +47,8 @@ long long loadfileEntryId(const mpv_node &result)
         return -1;
     }
     for (int i = 0; i < result.u.list->num; ++i) {
-        if (std::strcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
-            result.u.list->values[i].format == MPV_FORMAT_INT64) {
+        if (std::strcmp(result.u.list->keys[i], "playlist_entry_id") == 0
+            && result.u.list->values[i].format == MPV_FORMAT_INT64) {
             return result.u.list->values[i].u.int64;
         }
     }
@@ -81,8 +81,8 @@ int PlayerEngine::Create(int left, int top, int width, int height, const EngineS
         }
     }
     applyFixedOptions(mpv, true);
-    mpv_set_option_string(mpv, "vo", setup.videoOutput.empty() ? "null"
-                                                               : setup.videoOutput.c_str());
+    mpv_set_option_string(mpv, "vo",
+                          setup.videoOutput.empty() ? "null" : setup.videoOutput.c_str());
     if (!setup.audioOutput.empty()) {
         mpv_set_option_string(mpv, "ao", setup.audioOutput.c_str());
     }

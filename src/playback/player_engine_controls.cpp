@@ -89,8 +89,8 @@ std::map<std::string, std::string, std::less<>> readKeyBindings(const std::strin
 double doubleProperty(mpv_handle *mpv, const char *name)
 {
     double value = 0;
-    if (mpv == nullptr || mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) < 0 ||
-        !std::isfinite(value)) {
+    if (mpv == nullptr || mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) < 0
+        || !std::isfinite(value)) {
         return 0;
     }
     return value;
@@ -99,8 +99,8 @@ double doubleProperty(mpv_handle *mpv, const char *name)
 bool flagProperty(mpv_handle *mpv, const char *name)
 {
     int value = 0;
-    return mpv != nullptr && mpv_get_property(mpv, name, MPV_FORMAT_FLAG, &value) >= 0 &&
-           value != 0;
+    return mpv != nullptr && mpv_get_property(mpv, name, MPV_FORMAT_FLAG, &value) >= 0
+           && value != 0;
 }
 
 int milliseconds(double seconds)
@@ -144,8 +144,8 @@ void PlayerEngine::loadEngineFilesLocked(mpv_handle *mpv, const std::string &fol
     std::error_code error;
     const fs::path base = fs::absolute(folder, error);
     const fs::path config = base / "mpv.conf";
-    configFound = fs::is_regular_file(config, error) &&
-                  mpv_load_config_file(mpv, config.c_str()) >= 0;
+    configFound =
+        fs::is_regular_file(config, error) && mpv_load_config_file(mpv, config.c_str()) >= 0;
     const fs::path input = base / "input.conf";
     if (fs::is_regular_file(input, error)) {
         m_keyBindings = readKeyBindings(input.string());
@@ -315,8 +315,8 @@ bool PlayerEngine::SetConfig(int item, std::string_view value)
 {
     std::shared_lock life(m_lifeMutex);
     mpv_handle *mpv = m_mpv.load();
-    if (mpv == nullptr || value.find_first_of(std::string_view("\r\n\0", 3)) !=
-                              std::string_view::npos) {
+    if (mpv == nullptr
+        || value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
         return false;
     }
     std::lock_guard state(m_stateMutex);

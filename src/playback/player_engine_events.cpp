@@ -115,8 +115,8 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
     case MPV_EVENT_COMMAND_REPLY:
         // The stop of the last Close has been taken; a medium that had not started by
         // then never will.
-        if (event.reply_userdata == m_closeRequest && m_phase.load() == Phase::Closing &&
-            (m_expectedEntry < 0 || m_startedEntry != m_expectedEntry)) {
+        if (event.reply_userdata == m_closeRequest && m_phase.load() == Phase::Closing
+            && (m_expectedEntry < 0 || m_startedEntry != m_expectedEntry)) {
             m_expectedEntry = -1;
             enterPhaseLocked(Phase::Idle);
         }
@@ -127,8 +127,8 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
             break;
         }
         const auto &property = *static_cast<const mpv_event_property *>(event.data);
-        const bool on = property.format == MPV_FORMAT_FLAG && property.data != nullptr &&
-                        *static_cast<const int *>(property.data) != 0;
+        const bool on = property.format == MPV_FORMAT_FLAG && property.data != nullptr
+                        && *static_cast<const int *>(property.data) != 0;
         if (std::strcmp(property.name, "pause") == 0) {
             m_paused = on;
         } else if (std::strcmp(property.name, "paused-for-cache") == 0) {

@@ -52,8 +52,7 @@ protected:
     {
         const qreal ratio = devicePixelRatio();
         m_view->paintSurface(static_cast<int>(defaultFramebufferObject()),
-                             static_cast<int>(width() * ratio),
-                             static_cast<int>(height() * ratio));
+                             static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
     }
 
 private:
@@ -86,8 +85,7 @@ bool hardwareOpenGLLikely()
 void *getProcAddress(void *, const char *name)
 {
     QOpenGLContext *context = QOpenGLContext::currentContext();
-    return context != nullptr ? reinterpret_cast<void *>(context->getProcAddress(name))
-                              : nullptr;
+    return context != nullptr ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
 }
 
 const char *mpvKeyName(int qtKey)
@@ -297,7 +295,8 @@ void PlayerView::releaseRenderContext()
 void PlayerView::onRenderUpdate(void *self)
 {
     auto *view = static_cast<PlayerView *>(self);
-    QMetaObject::invokeMethod(view, [view] { view->refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        view, [view] { view->refresh(); }, Qt::QueuedConnection);
 }
 
 void PlayerView::paintSurface(int framebuffer, int pixelWidth, int pixelHeight)
@@ -385,8 +384,7 @@ void PlayerView::drawLogoScreen(QPaintDevice *device)
     if (!m_logo.isNull()) {
         const QSize logoSize =
             m_logo.size().scaled(size().boundedTo(m_logo.size()), Qt::KeepAspectRatio);
-        const QPoint topLeft((width() - logoSize.width()) / 2,
-                             (height() - logoSize.height()) / 2);
+        const QPoint topLeft((width() - logoSize.width()) / 2, (height() - logoSize.height()) / 2);
         painter.drawImage(QRect(topLeft, logoSize), m_logo);
     }
 }

@@ -14,15 +14,15 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+    return text.size() >= prefix.size()
+           && std::equal(prefix.begin(), prefix.end(), text.begin(),
+                         [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
 }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() &&
-           startsWithIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size()
+           && startsWithIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 unsigned char byteAt(std::string_view bytes, size_t i)
@@ -78,9 +78,9 @@ bool isValidGb18030(std::string_view bytes)
         const unsigned char second = byteAt(bytes, i + 1);
         if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE)) {
             i += 2;
-        } else if (second >= 0x30 && second <= 0x39 && i + 3 < bytes.size() &&
-                   byteAt(bytes, i + 2) >= 0x81 && byteAt(bytes, i + 2) <= 0xFE &&
-                   byteAt(bytes, i + 3) >= 0x30 && byteAt(bytes, i + 3) <= 0x39) {
+        } else if (second >= 0x30 && second <= 0x39 && i + 3 < bytes.size()
+                   && byteAt(bytes, i + 2) >= 0x81 && byteAt(bytes, i + 2) <= 0xFE
+                   && byteAt(bytes, i + 3) >= 0x30 && byteAt(bytes, i + 3) <= 0x39) {
             i += 4;
         } else {
             return false;
@@ -141,15 +141,14 @@ std::vector<std::string> subtitlesBeside(const std::string &videoPath, size_t li
     const std::string prefix = video.stem().string() + ".";
     std::vector<std::string> names;
     std::error_code error;
-    fs::directory_iterator entries(video.parent_path().empty() ? fs::path(".")
-                                                               : video.parent_path(),
-                                   error);
+    fs::directory_iterator entries(
+        video.parent_path().empty() ? fs::path(".") : video.parent_path(), error);
     // A folder of many thousand files is not read to its end for this.
     for (int seen = 0; !error && entries != fs::directory_iterator() && seen < 20000;
          entries.increment(error), ++seen) {
         const std::string name = entries->path().filename().string();
-        if (name.size() > prefix.size() && startsWithIgnoringCase(name, prefix) &&
-            isSubtitleName(name) && entries->is_regular_file(error)) {
+        if (name.size() > prefix.size() && startsWithIgnoringCase(name, prefix)
+            && isSubtitleName(name) && entries->is_regular_file(error)) {
             names.push_back(name);
         }
     }

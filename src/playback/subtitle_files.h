@@ -11,7 +11,7 @@
 namespace btseeker::playback {
 
 enum class SubtitleCharset {
-    Utf8,     // also plain ASCII and an empty file
+    Utf8,  // also plain ASCII and an empty file
     Utf8Bom,
     Utf16LE,  // with its byte-order mark
     Utf16BE,

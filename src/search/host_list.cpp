@@ -24,8 +24,7 @@ std::string hostListUrl(const std::string &makerHost)
     return "http://" + makerHost + "/soft/btseeker/yqdz.asp";
 }
 
-std::vector<std::string> fetchSourceHosts(const std::string &makerHost,
-                                          const FetchFunction &fetch,
+std::vector<std::string> fetchSourceHosts(const std::string &makerHost, const FetchFunction &fetch,
                                           const std::atomic<bool> *cancel)
 {
     if (makerHost.empty() || !fetch)

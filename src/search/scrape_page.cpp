@@ -65,8 +65,9 @@ namespace {
 struct DetailsTexts {
     std::string fileName = charset::gbk("文件名：\r\n");
     std::string linkLabel = charset::gbk("\r\n\r\n下载链接：");
-    std::string hint = charset::gbk("\r\n用鼠标左键双击文件即可直接在线播放，或单击鼠标右键用迅雷影音播放。"
-                                    "如不能播放，请使用迅雷下载。");
+    std::string hint =
+        charset::gbk("\r\n用鼠标左键双击文件即可直接在线播放，或单击鼠标右键用迅雷影音播放。"
+                     "如不能播放，请使用迅雷下载。");
     std::string filesLabel = charset::gbk("\r\n\r\n包含文件：\r\n\r\n");
     std::string sourceLabel = charset::gbk("\r\n\r\n文件分类：");
 };
@@ -97,8 +98,8 @@ ResultBuilder::ResultBuilder(int source, std::string title, std::string link)
     m_result.source = source;
     m_result.iconKind = iconKindOf(title);
     std::string &details = m_result.details;
-    details.reserve(t.fileName.size() + title.size() + t.linkLabel.size() + link.size() +
-                    t.hint.size() + 512);
+    details.reserve(t.fileName.size() + title.size() + t.linkLabel.size() + link.size()
+                    + t.hint.size() + 512);
     details.append(t.fileName).append(title).append(t.linkLabel).append(link).append(t.hint);
     m_result.title = std::move(title);
     m_result.link = std::move(link);

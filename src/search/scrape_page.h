@@ -54,7 +54,7 @@ std::string replaceAll(std::string_view text, std::string_view old,
 struct TitleRule {
     std::initializer_list<std::string_view> removed;  // texts taken out, left to right
     bool ignoreCase = false;
-    bool placeholderWhenCleanedEmpty = false;  // else only an empty raw piece gets it
+    bool placeholderWhenCleanedEmpty = false;         // else only an empty raw piece gets it
     std::string (*toText)(std::string_view) = toGbk;  // the cleaned UTF-8 to GBK
 };
 

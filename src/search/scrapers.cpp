@@ -15,11 +15,20 @@ void parseSourcePage(int source, std::string_view body, SourceOutcomes &outcomes
     // The page is read as text, and a text ends at its first NUL.
     const std::string_view page = body.substr(0, body.find('\0'));
     switch (source) {
-    case 1: parseSourceA(page, outcomes, add); break;
-    case 2: parseSourceB(page, outcomes, add); break;
-    case 3: parseSourceC(page, outcomes, add); break;
-    case 4: parseSourceD(page, outcomes, add); break;
-    default: break;
+    case 1:
+        parseSourceA(page, outcomes, add);
+        break;
+    case 2:
+        parseSourceB(page, outcomes, add);
+        break;
+    case 3:
+        parseSourceC(page, outcomes, add);
+        break;
+    case 4:
+        parseSourceD(page, outcomes, add);
+        break;
+    default:
+        break;
     }
 }
 

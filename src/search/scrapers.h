@@ -13,9 +13,9 @@ namespace btseeker::search {
 
 // Outcome texts of one page fetch, digits of the sources in source order.
 struct SourceOutcomes {
-    std::string failedSources;  // page without the source's marker
-    std::string emptySources;   // marker but no hit
-    std::string statusSuffix;   // same digits as emptySources
+    std::string failedSources;   // page without the source's marker
+    std::string emptySources;    // marker but no hit
+    std::string statusSuffix;    // same digits as emptySources
     long long totalResults = 0;  // source 1 sets it, source 2 adds to it
 };
 

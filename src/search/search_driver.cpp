@@ -64,8 +64,8 @@ std::string finishedStatus(const SearchState &state)
     static const std::string pages = charset::gbk("页，");
     static const std::string results = charset::gbk("个结果 - 第");
     static const std::string page = charset::gbk("页 ");
-    return head + text::toText(state.pageCount) + pages + text::toText(state.totalResults) +
-           results + state.currentPage + page + state.statusSuffix;
+    return head + text::toText(state.pageCount) + pages + text::toText(state.totalResults) + results
+           + state.currentPage + page + state.statusSuffix;
 }
 
 // The self-test keyword's announcement, with the previous search's figures.
@@ -75,8 +75,8 @@ std::string selfTestStatus(const SearchState &state)
     static const std::string results = charset::gbk("个结果，");
     static const std::string pages = charset::gbk("页 - 第");
     static const std::string page = charset::gbk("页");
-    return head + text::toText(state.totalResults) + results + text::toText(state.pageCount) +
-           pages + state.currentPage + page;
+    return head + text::toText(state.totalResults) + results + text::toText(state.pageCount) + pages
+           + state.currentPage + page;
 }
 
 int pageNumber(const std::string &currentPage) { return text::toInteger(currentPage); }
@@ -95,7 +95,8 @@ FetchFunction defaultFetchFunction()
 
 std::string defaultTitlePrefix()
 {
-    static const std::string prefix = charset::gbk(product::name) + "v" + std::string(product::version);
+    static const std::string prefix =
+        charset::gbk(product::name) + "v" + std::string(product::version);
     return prefix;
 }
 
@@ -376,10 +377,10 @@ bool SearchDriver::parsePage(const Request &request, int source, FetchedPage fet
     const char digit = char('0' + source);
     SourceReport &report = m_state.sources[source - 1];
     // A page without its marker is failed even where it also counts as empty.
-    report.outcome = outcomes.failedSources.find(digit) != std::string::npos
-        ? SourceOutcome::Failed
-        : outcomes.emptySources.find(digit) != std::string::npos ? SourceOutcome::Empty
-                                                                  : SourceOutcome::Delivered;
+    report.outcome = outcomes.failedSources.find(digit) != std::string::npos ? SourceOutcome::Failed
+                     : outcomes.emptySources.find(digit) != std::string::npos
+                         ? SourceOutcome::Empty
+                         : SourceOutcome::Delivered;
     if (!report.host.empty()) {
         report.httpStatus = fetched.report.httpStatus;
         report.bytes = fetched.report.bytes;
@@ -425,8 +426,7 @@ void SearchDriver::finishWithPageCount()
         layout.selectorIndex = page - 1;
     }
     layout.outcome = SearchOutcome::WithResults;
-    layout.nextCaption =
-        page < m_state.pageCount ? nextCaptionText() : forcedSearchCaptionText();
+    layout.nextCaption = page < m_state.pageCount ? nextCaptionText() : forcedSearchCaptionText();
     layout.nextVisible = true;
     if (page > 1)
         layout.previousVisible = true;

@@ -24,8 +24,8 @@ namespace btseeker::search {
 
 // Where the search page stands; the page places its search box from it.
 enum class SearchOutcome {
-    NotSearched,       // no search has started yet
-    Searching,         // a search runs (also the self-test keyword)
+    NotSearched,  // no search has started yet
+    Searching,    // a search runs (also the self-test keyword)
     WithResults,
     WithoutResults,    // every source answered, none had a hit
     ConnectionFailed,  // no source delivered its page
@@ -35,12 +35,12 @@ enum class SearchOutcome {
 struct SearchLayout {
     SearchOutcome outcome = SearchOutcome::NotSearched;
 
-    bool previousVisible = false;           // 上一页按钮
-    bool nextVisible = false;               // 下一页按钮
-    std::string nextCaption;                // "下一页" or "强力搜"
-    bool selectorVisible = false;           // 组合框1
-    std::vector<std::string> selectorItems; // "1", "2", ...; item i stands for page i + 1
-    int selectorIndex = -1;                 // selected item, -1 for none
+    bool previousVisible = false;            // 上一页按钮
+    bool nextVisible = false;                // 下一页按钮
+    std::string nextCaption;                 // "下一页" or "强力搜"
+    bool selectorVisible = false;            // 组合框1
+    std::vector<std::string> selectorItems;  // "1", "2", ...; item i stands for page i + 1
+    int selectorIndex = -1;                  // selected item, -1 for none
 };
 
 enum class MessageIcon { Error, Information };

@@ -52,8 +52,7 @@ void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResu
     }
 
     // Bold highlight tags stay; only the span highlights go.
-    const scrape::TitleRule titleRule{{"<span class=\"highlight\">", "</span>", "\r\n", " "},
-                                      true};
+    const scrape::TitleRule titleRule{{"<span class=\"highlight\">", "</span>", "\r\n", " "}, true};
     scrape::forEachHit(scan, first, add, [&](int anchor, int &next) {
         int cursor = anchor;
 

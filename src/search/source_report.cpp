@@ -29,9 +29,8 @@ std::string sourceLine(const SourceReport &report)
     if (report.outcome != SourceOutcome::NotAsked) {
         if (report.httpStatus != 0)
             line += ", HTTP " + std::to_string(report.httpStatus);
-        line += ", " + std::to_string(report.bytes) + " bytes, " +
-                std::to_string(report.hits) + " hits, " +
-                std::to_string(report.milliseconds) + " ms";
+        line += ", " + std::to_string(report.bytes) + " bytes, " + std::to_string(report.hits)
+                + " hits, " + std::to_string(report.milliseconds) + " ms";
     }
     if (!report.reason.empty())
         line += ", " + report.reason;

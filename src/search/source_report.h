@@ -20,7 +20,7 @@ struct SourceReport {
     long long bytes = 0;  // of the body kept
     int hits = 0;         // results added
     long long milliseconds = 0;
-    std::string reason;   // plain words from the fetch; empty when it went well
+    std::string reason;  // plain words from the fetch; empty when it went well
 };
 
 // "delivered", "empty", "failed", "not asked".

@@ -75,8 +75,8 @@ bool prepareAttributes(SpawnAttributes &attr, short extraFlags)
         sigaddset(&defaults, sig);
     const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags;
     return posix_spawnattr_setsigmask(&attr.attributes, &none) == 0
-        && posix_spawnattr_setsigdefault(&attr.attributes, &defaults) == 0
-        && posix_spawnattr_setflags(&attr.attributes, flags) == 0;
+           && posix_spawnattr_setsigdefault(&attr.attributes, &defaults) == 0
+           && posix_spawnattr_setflags(&attr.attributes, flags) == 0;
 }
 
 std::vector<char *> argvPointers(const std::vector<std::string> &argv)
@@ -97,7 +97,8 @@ pid_t spawn(const std::vector<std::string> &argv, const FileActions &actions,
     std::vector<char *> pointers = argvPointers(argv);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0].c_str(), &actions.actions, &attr.attributes, pointers.data(),
-                     environ) != 0)
+                     environ)
+        != 0)
         return -1;
     return pid;
 }
@@ -142,8 +143,7 @@ void killGroup(pid_t pid)
 }  // namespace
 
 std::optional<CapturedRun> runAndCapture(const std::vector<std::string> &argv,
-                                         std::chrono::milliseconds timeout,
-                                         size_t maxOutputBytes)
+                                         std::chrono::milliseconds timeout, size_t maxOutputBytes)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -169,8 +169,8 @@ std::optional<CapturedRun> runAndCapture(const std::vector<std::string> &argv,
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout;
     auto msLeft = [&] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         return left.count() > 0 ? static_cast<int>(left.count()) : 0;
     };
 
@@ -233,7 +233,7 @@ std::string findExecutable(const std::string &command, const std::string &pathLi
     auto isExecutableFile = [](const std::string &path) {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
-            && ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+               && ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
     };
     if (command.empty())
         return {};

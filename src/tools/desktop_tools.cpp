@@ -44,8 +44,8 @@ std::string environmentOr(const char *name, const std::string &fallback)
 std::vector<std::filesystem::path> dataFolders()
 {
     const char *home = std::getenv("HOME");
-    std::vector<std::filesystem::path> folders{environmentOr(
-        "XDG_DATA_HOME", home ? std::string(home) + "/.local/share" : std::string())};
+    std::vector<std::filesystem::path> folders{
+        environmentOr("XDG_DATA_HOME", home ? std::string(home) + "/.local/share" : std::string())};
     std::istringstream rest(environmentOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
     for (std::string folder; std::getline(rest, folder, ':');)
         folders.emplace_back(folder);

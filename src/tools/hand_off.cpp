@@ -39,14 +39,12 @@ std::string downloadPageOf(HandOffTarget target, const config::Settings &setting
                                             : settings.thunderPlayerDownloadPage;
 }
 
-bool carryOut(HandOffTarget target, const HandOffDecision &decision,
-              const ToolCommands &commands)
+bool carryOut(HandOffTarget target, const HandOffDecision &decision, const ToolCommands &commands)
 {
     switch (decision.action) {
     case HandOffAction::HandOver:
-        return target == HandOffTarget::Thunder
-            ? openWithMagnetHandler(commands, decision.address)
-            : startPlayerWith(commands, decision.address);
+        return target == HandOffTarget::Thunder ? openWithMagnetHandler(commands, decision.address)
+                                                : startPlayerWith(commands, decision.address);
     case HandOffAction::OpenDownloadPage:
         return openInBrowser(commands, decision.address);
     case HandOffAction::None:
@@ -55,9 +53,8 @@ bool carryOut(HandOffTarget target, const HandOffDecision &decision,
     return false;
 }
 
-HandOffDecision handOff(HandOffTarget target, const ToolCommands &commands,
-                        const std::string &link, const std::string &downloadPage,
-                        const AskYesNo &ask)
+HandOffDecision handOff(HandOffTarget target, const ToolCommands &commands, const std::string &link,
+                        const std::string &downloadPage, const AskYesNo &ask)
 {
     const bool installed = target == HandOffTarget::Thunder ? isThunderInstalled(commands)
                                                             : isPlayerInstalled(commands);

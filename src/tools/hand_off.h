@@ -53,13 +53,11 @@ std::string downloadPageOf(HandOffTarget target, const config::Settings &setting
 
 // Performs a decision: the link to the handler or player, the page to the
 // browser. True when a program was started; None gives false.
-bool carryOut(HandOffTarget target, const HandOffDecision &decision,
-              const ToolCommands &commands);
+bool carryOut(HandOffTarget target, const HandOffDecision &decision, const ToolCommands &commands);
 
 // The whole action of the menu item: detection (read anew each time), the
 // questions, then carryOut. Returns what was decided.
-HandOffDecision handOff(HandOffTarget target, const ToolCommands &commands,
-                        const std::string &link, const std::string &downloadPage,
-                        const AskYesNo &ask);
+HandOffDecision handOff(HandOffTarget target, const ToolCommands &commands, const std::string &link,
+                        const std::string &downloadPage, const AskYesNo &ask);
 
 }  // namespace btseeker::tools

@@ -9,10 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxData = INT_MAX;
 
-std::string_view cutAtZero(std::string_view bytes)
-{
-    return bytes.substr(0, bytes.find('\0'));
-}
+std::string_view cutAtZero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -94,8 +91,7 @@ bool scanValue(std::string_view data, ElementKind kind, int depth, std::string_v
         if (depth >= kMaxNesting)
             return false;
         bool closed = false;
-        if (!scanContainer(data, kind == ElementKind::Dictionary, depth + 1, {}, consumed,
-                           closed))
+        if (!scanContainer(data, kind == ElementKind::Dictionary, depth + 1, {}, consumed, closed))
             return false;
         // Without its closing "e" (the data ran out) the element's inner bytes
         // reach to the end of the data.
@@ -235,8 +231,8 @@ bool indexDictionary(std::string_view data, DictionaryIndex &index, int &consume
     bool closed = false;
     scanContainer(data, true, 1, {nullptr, nullptr, nullptr, &pairs}, length, closed);
     index.valueEnds.reserve(pairs);
-    const bool ok = scanContainer(data, true, 1, {nullptr, nullptr, &index, nullptr}, length,
-                                  closed);
+    const bool ok =
+        scanContainer(data, true, 1, {nullptr, nullptr, &index, nullptr}, length, closed);
     consumed = static_cast<int>(length);
     return ok;
 }

@@ -8,10 +8,7 @@ namespace btseeker::torrent {
 
 namespace {
 
-std::string_view cutAtZero(std::string_view bytes)
-{
-    return bytes.substr(0, bytes.find('\0'));
-}
+std::string_view cutAtZero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 }  // namespace
 

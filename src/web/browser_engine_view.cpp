@@ -34,11 +34,10 @@ QStringList moduleCandidates()
 // linked; loaded on demand it works without that, so those two notes are dropped.
 QtMessageHandler g_previousHandler = nullptr;
 
-void dropLateSetUpNotes(QtMsgType type, const QMessageLogContext &context,
-                        const QString &message)
+void dropLateSetUpNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
-        message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set")))
+    if (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin"))
+        || message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set")))
         return;
     if (g_previousHandler)
         g_previousHandler(type, context, message);

@@ -27,9 +27,9 @@ namespace btseeker::web {
 inline bool isWebScheme(const QUrl &url)
 {
     const QString scheme = url.scheme();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-           scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
-           scheme == QLatin1String("blob");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
+           || scheme == QLatin1String("about") || scheme == QLatin1String("data")
+           || scheme == QLatin1String("blob");
 }
 
 // What an engine browser reports to its owner, always on the UI thread.

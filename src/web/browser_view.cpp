@@ -55,8 +55,7 @@ void BrowserView::navigate(const QString &address)
     m_engine->navigate(address);
 }
 
-void BrowserView::runJavaScript(const QString &script,
-                                std::function<void(const QVariant &)> done)
+void BrowserView::runJavaScript(const QString &script, std::function<void(const QVariant &)> done)
 {
     if (m_engine)
         m_engine->runJavaScript(script, std::move(done));
@@ -80,8 +79,7 @@ bool BrowserView::ensureEngine()
     events.addressChanged = [this](const QString &address) { engineAddressChanged(address); };
     events.loadFinished = [this](bool ok) { emit loadFinished(ok); };
     events.newWindowRequested = [this]() -> QObject * {
-        return m_interceptor && m_engine ? m_interceptor->interceptNewWindow(*m_engine)
-                                         : nullptr;
+        return m_interceptor && m_engine ? m_interceptor->interceptNewWindow(*m_engine) : nullptr;
     };
     m_engine = engine->createBrowser(this, std::move(events));
     setFocusProxy(m_engine->widget());

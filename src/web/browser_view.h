@@ -41,8 +41,7 @@ public:
     bool hasEngine() const { return m_engine != nullptr; }
     // Runs script in the current page; done (optional) gets its result. Nothing
     // happens without an engine.
-    void runJavaScript(const QString &script,
-                       std::function<void(const QVariant &)> done = {});
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> done = {});
 
 signals:
     void addressChanged(const QString &address);

@@ -29,8 +29,7 @@ public:
         : m_view(new QWebEngineView(container))
     {
         QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();  // off the record
-        m_view->setPage(new PageBrowserPage(profile, std::move(events.newWindowRequested),
-                                            m_view));
+        m_view->setPage(new PageBrowserPage(profile, std::move(events.newWindowRequested), m_view));
         m_view->setGeometry(container->rect());
         QObject::connect(m_view, &QWebEngineView::urlChanged, m_view,
                          [changed = std::move(events.addressChanged)](const QUrl &url) {
@@ -61,8 +60,7 @@ public:
 
     void clear() override { m_view->setUrl(QUrl(QStringLiteral("about:blank"))); }
 
-    void runJavaScript(const QString &script,
-                       std::function<void(const QVariant &)> done) override
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override
     {
         if (done)
             m_view->page()->runJavaScript(script, std::move(done));

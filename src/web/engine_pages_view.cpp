@@ -17,8 +17,8 @@ void refuseUnknownSchemes(QWebEnginePage &page)
 
 }  // namespace
 
-PageBrowserPage::PageBrowserPage(QWebEngineProfile *profile,
-                                 std::function<QObject *()> newWindow, QObject *parent)
+PageBrowserPage::PageBrowserPage(QWebEngineProfile *profile, std::function<QObject *()> newWindow,
+                                 QObject *parent)
     : QWebEnginePage(profile, parent), m_newWindow(std::move(newWindow))
 {
     refuseUnknownSchemes(*this);

@@ -27,8 +27,7 @@ public:
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type,
-                                 bool isMainFrame) override;
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
     std::function<QObject *()> m_newWindow;

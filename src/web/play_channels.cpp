@@ -6,10 +6,7 @@
 
 namespace btseeker::web {
 
-std::vector<std::string> parsePlayChannels(std::string_view body)
-{
-    return text::split(body, "*");
-}
+std::vector<std::string> parsePlayChannels(std::string_view body) { return text::split(body, "*"); }
 
 std::vector<std::string> fetchPlayChannels(const std::string &makerHost,
                                            const std::atomic<bool> *cancel)

@@ -11,8 +11,8 @@
 // of a page browser; at kCapacity further requests are refused until then.
 
 #include <QList>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>

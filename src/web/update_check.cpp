@@ -49,8 +49,7 @@ float versionNumber(std::string_view versionText)
 
 std::string downloadAddress(std::string_view versionInfo)
 {
-    const int at = text::findBackwards(versionInfo, "http://", std::nullopt,
-                                       {.ignoreCase = true});
+    const int at = text::findBackwards(versionInfo, "http://", std::nullopt, {.ignoreCase = true});
     if (at == -1)
         return {};
     std::string address(versionInfo.substr(static_cast<size_t>(at) - 1));
@@ -76,8 +75,8 @@ UpdateDecision checkForUpdate(std::string_view versionInfo, std::string_view pro
             decision.pagesOnYes.push_back(decision.downloadAddress);
     } else if (manualCheck) {
         decision.outcome = UpdateOutcome::UpToDate;
-        decision.text = "\"" + std::string(productName) + "v" + std::string(productVersion)
-            + "\"" + charset::gbk(" 已是最新版本，不需要升级。");
+        decision.text = "\"" + std::string(productName) + "v" + std::string(productVersion) + "\""
+                        + charset::gbk(" 已是最新版本，不需要升级。");
         decision.caption = charset::gbk("软件更新：");
     }
     return decision;
