@@ -276,7 +276,8 @@ void SearchDriver::runPipeline(const Request &request)
             std::string &url = m_state.sourceUrls[source - 1];
             SourceReport &report = m_state.sources[source - 1];
             url.clear();
-            report = {.source = source};
+            report = SourceReport{};
+            report.source = source;
             if (source <= int(m_state.sourceHosts.size())) {
                 report.host = m_state.sourceHosts[source - 1];
                 url = sourceUrl(source, report.host, keyword, m_state.currentPage);

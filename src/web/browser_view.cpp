@@ -38,6 +38,7 @@ void BrowserView::setPopupInterceptor(PopupInterceptorView *interceptor)
 
 void BrowserView::navigate(const QString &address)
 {
+    emit navigationRequested(address);
     // An address of another scheme is refused as a page would refuse it: the browser
     // stays empty.
     if (isBlankAddress(address) || !isWebScheme(QUrl(address))) {

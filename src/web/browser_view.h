@@ -45,6 +45,8 @@ public:
 
 signals:
     void addressChanged(const QString &address);
+    // navigate() was called, before anything is loaded or refused.
+    void navigationRequested(const QString &address);
     // The page finished loading (ok false: error page), also after blanking.
     void loadFinished(bool ok);
 

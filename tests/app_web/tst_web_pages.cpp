@@ -300,7 +300,10 @@ void WebPagesTest::tvAndVideoPagesReloadOnlyWhenTheAddressChanged()
     QVERIFY(waitForLoads(videoLoads, 1));
     QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
 
-    // Back and forth with both addresses unchanged: no banner, no request.
+    // Back and forth with both addresses unchanged: no banner, no request. Whether a
+    // page reloads is decided as the tab is shown, so nothing is asked of either browser.
+    QSignalSpy tvNavigations(web.互联网浏览器1, &BrowserView::navigationRequested);
+    QSignalSpy videoNavigations(web.影音互联网浏览器, &BrowserView::navigationRequested);
     for (int round = 0; round < 2; ++round) {
         w.showTvPage();
         QVERIFY(!web.电视loge标签->isVisible());
@@ -309,7 +312,8 @@ void WebPagesTest::tvAndVideoPagesReloadOnlyWhenTheAddressChanged()
         QVERIFY(!web.电视loge标签->isVisible());
         QVERIFY(web.影音互联网浏览器->isVisible());
     }
-    QTest::qWait(500);
+    QCOMPARE(tvNavigations.count(), 0);
+    QCOMPARE(videoNavigations.count(), 0);
     QCOMPARE(tvLoads.count(), 1);
     QCOMPARE(videoLoads.count(), 1);
     QCOMPARE(hits(QStringLiteral("/tv/index.html")), tvHits + 1);
@@ -382,7 +386,10 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
         QCOMPARE(copy->parent(), interceptor);
         copies << copy;
     }
-    QTest::qWait(700);
+    // A copy refuses its navigations while it lives; once every copy is gone, nothing
+    // can load the advertisement any more.
+    for (const QPointer<QObject> &copy : copies)
+        QTRY_VERIFY_WITH_TIMEOUT(!copy, 5000);
     QCOMPARE(hits(QStringLiteral("/tv/ad.htm")), adHits);
 
     // The next page-loaded notification (of another page browser) drops them.
@@ -399,8 +406,20 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
     // A link to another program's address goes nowhere.
     w.showTvPage();
     QSignalSpy tvAddress(web.互联网浏览器1, &BrowserView::addressChanged);
+    evaluate(web.互联网浏览器1,
+             QStringLiteral("document.getElementById('magnet-link').addEventListener("
+                            "'click', function () { window.magnetClicked = true; })"));
     QVERIFY(clickElement(web.互联网浏览器1, QStringLiteral("magnet-link")));
-    QTest::qWait(700);
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(web.互联网浏览器1, QStringLiteral("window.magnetClicked"))
+                                 .value_or(QVariant())
+                                 .toBool(),
+                             5000);
+    // The click's navigation was asked for as the click was handled, and the frame's
+    // navigations are decided in order: once a reload asked for after it has loaded,
+    // the click's navigation has been refused.
+    QSignalSpy reloads(web.互联网浏览器1, &BrowserView::loadFinished);
+    web.互联网浏览器1->runJavaScript(QStringLiteral("location.reload();"));
+    QVERIFY(waitForLoads(reloads, 1));
     QCOMPARE(tvAddress.count(), 0);
     QCOMPARE(web.互联网浏览器1->address(), w.tvMakerPageAddress);
 
@@ -457,7 +476,7 @@ void WebPagesTest::anAddressOfAnotherSchemeLeavesTheBrowserBlank()
     QCOMPARE(browser->address(), BrowserView::blankAddress());
     QVERIFY(!w.webPlayActive());
     QVERIFY(waitForLoads(loaded, 1));
-    QTest::qWait(300);  // a script run by the load would have written by now
+    // The refused address never reached the engine; the page read below is the blank one.
     const QString shown = evaluate(browser, QStringLiteral("document.documentElement.outerHTML"))
                               .value_or(QVariant())
                               .toString();

@@ -15,7 +15,11 @@ constexpr const char *kBase32 = "YEX6DQDLXISUVHOJ6UM3GNNKPQJWPKEK";
 
 SearchResult row(const std::string &hash, int source)
 {
-    return {.title = "t", .link = "magnet:?xt=urn:btih:" + hash, .source = source};
+    SearchResult result;
+    result.title = "t";
+    result.link = "magnet:?xt=urn:btih:" + hash;
+    result.source = source;
+    return result;
 }
 
 TEST(SameTorrent, BothHashFormsAreTheSameBytes)
