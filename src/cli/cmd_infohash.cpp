@@ -1,5 +1,6 @@
 // btseeker-cli infohash FILE: the info hash of a .torrent file.
 
+#include "base/mapped_file.h"
 #include "cli/command.h"
 #include "cli/json_output.h"
 #include "torrent/torrent_file.h"
@@ -27,9 +28,12 @@ int runInfohash(CommandContext &context)
         return usageError(args.empty() ? "no file given" : "one file only");
     const std::string &path = args.front();
 
+    // Mapped, not read: the tool hashes a file once and ends, so the copy and fresh
+    // memory a read costs would be most of its time for a large torrent.
+    base::guardMappedReads("btseeker-cli infohash: " + path + ": changed while it was read\n");
     torrent::TorrentFile file;
     std::string reason;
-    if (!torrent::loadTorrentFile(path, file, reason)) {
+    if (!torrent::loadTorrentFile(path, file, reason, torrent::TorrentReading::Map)) {
         std::cerr << "btseeker-cli infohash: cannot read " << path << ": " << reason << '\n';
         return kExitFailure;
     }

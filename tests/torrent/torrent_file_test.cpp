@@ -1,4 +1,6 @@
+#include "base/mapped_file.h"
 #include "support/sample_torrents.h"
+#include "support/temp_folder.h"
 #include "torrent/digest.h"
 #include "torrent/magnet.h"
 #include "torrent/torrent_file.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,61 @@ TEST(TorrentFile, ReloadForgetsTheEarlierFile)
     EXPECT_FALSE(torrent.load("not bencode"));
     EXPECT_EQ(torrent.infoHash(), "");
     EXPECT_EQ(copy.infoHash(), kSingleFileHash);
+}
+
+TEST(TorrentFile, MappedOrReadTheSameAndCopiesOrMovesKeepTheirBytes)
+{
+    using btseeker::torrent::TorrentReading;
+    TempFolder folder;
+    const std::string large = "d8:announce13:http://t/a/b/4:info" + kSingleFileInfo + "e";
+    const std::string small = "d4:infod1:ai1eee";  // short enough to live inside a string
+    for (const std::string &bytes : {large, small}) {
+        SCOPED_TRACE(bytes.size());
+        writeFile(folder.path() / "t.torrent", bytes);
+        TorrentFile read, mapped;
+        std::string reason;
+        ASSERT_TRUE(btseeker::torrent::loadTorrentFile(folder.str("t.torrent"), read, reason));
+        ASSERT_TRUE(btseeker::torrent::loadTorrentFile(folder.str("t.torrent"), mapped, reason,
+                                                       TorrentReading::Map));
+        EXPECT_EQ(mapped.bytes(), bytes);
+        EXPECT_EQ(mapped.topKeys(), read.topKeys());
+        EXPECT_EQ(mapped.topValues(), read.topValues());
+        EXPECT_EQ(mapped.infoHash(), read.infoHash());
+
+        const std::string hash = read.infoHash();
+        TorrentFile copied = read;
+        TorrentFile moved = std::move(read);
+        read.load("d4:infod1:bi2eee");
+        TorrentFile mappedCopy = mapped;
+        mapped = TorrentFile();
+        for (const TorrentFile *torrent : {&copied, &moved, &mappedCopy}) {
+            EXPECT_EQ(torrent->bytes(), bytes);
+            EXPECT_EQ(torrent->infoHash(), hash);
+        }
+    }
+    std::string reason;
+    TorrentFile none;
+    EXPECT_FALSE(btseeker::torrent::loadTorrentFile(folder.str(), none, reason,
+                                                    TorrentReading::Map));
+    EXPECT_EQ(reason, "is a directory");
+}
+
+TEST(MappedFileDeathTest, AFileCutShortWhileMappedEndsAGuardedProcessWithItsMessage)
+{
+    TempFolder folder;
+    const std::string path = folder.str("cut.torrent");
+    writeFile(path, std::string(1 << 20, 'x'));
+    EXPECT_EXIT(
+        {
+            std::string reason;
+            const auto mapping = btseeker::base::MappedFile::open(path, 1 << 21, reason);
+            btseeker::base::guardMappedReads("cut.torrent changed while it was read\n");
+            std::filesystem::resize_file(path, 0);
+            volatile char last = mapping->bytes().back();
+            (void)last;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "changed while it was read");
 }
 
 TEST(Magnet, LinkRule)
