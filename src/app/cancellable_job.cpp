@@ -6,7 +6,7 @@ namespace btseeker::app {
 
 CancellableJob::~CancellableJob()
 {
-    m_cancel->store(true);
+    cancel();
     for (const QPointer<QThread> &thread : m_threads) {
         if (thread) {
             thread->wait();
@@ -28,6 +28,7 @@ bool CancellableJob::waitForWorkers(int timeoutMs)
 void CancellableJob::cancel()
 {
     m_cancel->store(true);
+    m_cancel->notify_all();
     ++m_state->generation;
     m_state->running = false;
 }

@@ -7,7 +7,9 @@
 // cancel(), and never once the job or the context is gone. The work reads only what it
 // captured and the flag, never widgets. The destructor cancels and waits for every run
 // still going, so what the work captured by reference outlives it; work that honours the
-// flag ends promptly. Called on the context object's thread only.
+// flag ends promptly (work that has nothing to do but wait may block in
+// cancel.wait(false): setting the flag notifies). Called on the context object's thread
+// only.
 
 #include <QObject>
 #include <QPointer>

@@ -7,9 +7,7 @@
 #include <QTest>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using btseeker::app::CancellableJob;
@@ -22,8 +20,7 @@ struct UntilCancelled {
     auto work() const
     {
         return [ended = ended](const std::atomic<bool> &cancel) {
-            while (!cancel.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            cancel.wait(false);
             ended->store(true);
             return -1;
         };
@@ -116,14 +113,14 @@ void CancellableJobTest::contextGoneFirstDropsTheResult()
     std::atomic<bool> ended{false};
     job.start(
         [&](const std::atomic<bool> &) {
-            while (!release.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            release.wait(false);
             ended = true;
             return 1;
         },
         [&](int) { delivered = true; });
     context.reset();
     release = true;
+    release.notify_all();
     QTRY_VERIFY(ended.load());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -137,8 +134,7 @@ void CancellableJobTest::waitForWorkersCoversCancelledRuns()
     std::atomic<bool> release{false};
     job.start(
         [&](const std::atomic<bool> &) {
-            while (!release.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            release.wait(false);
             return 0;
         },
         [](int) {});
@@ -147,6 +143,7 @@ void CancellableJobTest::waitForWorkersCoversCancelledRuns()
     QVERIFY(job.generation() != started);
     QVERIFY(!job.waitForWorkers(0));  // the cancelled run ignores its flag and still runs
     release = true;
+    release.notify_all();
     QVERIFY(job.waitForWorkers(10000));
 }
 

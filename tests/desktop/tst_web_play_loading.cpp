@@ -24,6 +24,28 @@ namespace {
 
 constexpr int kLoadTimeoutMs = 60000;  // the engine starts with this first page
 
+// Notes when a widget is first shown, as it happens.
+class FirstShow : public QObject {
+public:
+    FirstShow(QWidget *widget, const QElapsedTimer &clock) : m_clock(clock)
+    {
+        widget->installEventFilter(this);
+    }
+    qint64 at() const { return m_at; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_at < 0)
+            m_at = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+    qint64 m_at = -1;
+};
+
 }  // namespace
 
 class WebPlayLoadingTest : public QObject {
@@ -76,22 +98,23 @@ void WebPlayLoadingTest::loadingTextStaysUntilThePlayerHasLoaded()
             loadedAt = clock.elapsed();
     });
 
+    const FirstShow shown(browser, clock);
     pages->startWebPlay("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
     QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
     QVERIFY(browser->isHidden());
     QVERIFY(loadingText->isVisible());
     QCOMPARE(w.webPlayPageWidget->childAt(loadingText->geometry().center()), loadingText);
 
-    // Until the page has loaded, the loading text is what the page shows.
-    while (loadedAt < 0 && clock.elapsed() < kLoadTimeoutMs) {
-        QVERIFY2(browser->isHidden(), qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(w.webPlayPageWidget->childAt(loadingText->geometry().center()), loadingText);
-        QTest::qWait(20);
-    }
-    QVERIFY(loadedAt >= 0);
-    if (mode == QLatin1String("slow"))
-        QVERIFY(loadedAt >= 2500);  // the checks above ran while the world held the page
+    // Until the page has loaded, the loading text is what the page shows: the browser,
+    // which covers it, is first shown by the load's own notification.
+    QTRY_VERIFY_WITH_TIMEOUT(loadedAt >= 0, kLoadTimeoutMs);
     QTRY_VERIFY(browser->isVisible());
+    QVERIFY(shown.at() >= 0 && shown.at() <= loadedAt);
+    if (mode == QLatin1String("slow")) {
+        QVERIFY(loadedAt >= 2500);
+        // Not shown while the world held the page.
+        QVERIFY2(shown.at() >= 2500, qPrintable(QString::number(shown.at())));
+    }
     QVERIFY(w.webControls().网络播放标签->isVisible());
     QWidget *onTop = w.webPlayPageWidget->childAt(loadingText->geometry().center());
     QVERIFY(onTop && browser->isAncestorOf(onTop));

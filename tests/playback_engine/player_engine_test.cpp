@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 
 #include <mpv/client.h>
 
+#include "event_pump.h"
 #include "playback/engine_archive.h"
 #include "playback/player_engine.h"
 #include "sample_video.h"
@@ -24,72 +24,10 @@
 namespace {
 
 using btseeker::playback::EngineSetup;
+using btseeker::testing::EventPump;
 using btseeker::playback::PlayerEngine;
 using btseeker::testing::TempFolder;
 using namespace std::chrono_literals;
-
-// The test thread owns the engine's event drain: it waits for mpv's wakeup (or, for
-// values that change with playing time, a short bound), drains, and checks again.
-class EventPump {
-public:
-    explicit EventPump(PlayerEngine &engine) : m_engine(engine)
-    {
-        m_engine.SetWakeupHandler([this] {
-            std::lock_guard lock(m_mutex);
-            m_woken = true;
-            m_wakeup.notify_all();
-        });
-        m_engine.SetStateListener([this](int from, int to) {
-            std::lock_guard lock(m_mutex);
-            m_transitions.emplace_back(from, to);
-        });
-    }
-
-    ~EventPump()
-    {
-        m_engine.SetWakeupHandler(nullptr);
-        m_engine.SetStateListener(nullptr);
-    }
-
-    bool until(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            m_engine.ProcessEvents();
-            if (condition()) {
-                return true;
-            }
-            std::unique_lock lock(m_mutex);
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            m_wakeup.wait_for(lock, 20ms, [this] { return m_woken; });
-            m_woken = false;
-        }
-    }
-
-    // The states passed through since the last call, starting with the one left first.
-    std::vector<int> takeStates()
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<int> states;
-        for (const auto &[from, to] : m_transitions) {
-            if (states.empty()) {
-                states.push_back(from);
-            }
-            states.push_back(to);
-        }
-        m_transitions.clear();
-        return states;
-    }
-
-private:
-    PlayerEngine &m_engine;
-    std::mutex m_mutex;
-    std::condition_variable m_wakeup;
-    bool m_woken = false;
-    std::vector<std::pair<int, int>> m_transitions;
-};
 
 class PlayerEngineOnSample : public ::testing::Test {
 protected:

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "event_pump.h"
 #include "net/charset.h"
 #include "playback/player_engine.h"
 #include "support/temp_folder.h"
@@ -22,6 +23,7 @@ using btseeker::charset::gbk;
 using btseeker::playback::EngineTrack;
 using btseeker::playback::PlayerEngine;
 using btseeker::playback::TrackKind;
+using btseeker::testing::EventPump;
 using btseeker::testing::TempFolder;
 using namespace std::chrono_literals;
 
@@ -49,7 +51,10 @@ protected:
         fs::copy_file(samples / "tracks.gbk.srt", m_folder.str("千与千寻.gbk.srt"));
         ASSERT_GT(m_engine.Create(0, 0, 320, 240, {"", "null", "null"}), 0);
         m_engine.SetTrackListHandler([this] { ++m_trackListChanges; });
+        m_pump = std::make_unique<EventPump>(m_engine);
     }
+
+    void TearDown() override { m_pump.reset(); }
 
     void openPaused()
     {
@@ -59,19 +64,9 @@ protected:
         ASSERT_TRUE(reaches(PlayerEngine::kPaused));
     }
 
-    // Drains the engine's events (as the view does on the UI thread) until the condition
-    // holds or the time is up.
     bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            m_engine.ProcessEvents();
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return condition();
+        return m_pump->until(condition, timeout);
     }
 
     bool reaches(int state)
@@ -89,6 +84,7 @@ protected:
     TempFolder m_folder;
     std::string m_video;
     PlayerEngine m_engine;
+    std::unique_ptr<EventPump> m_pump;
     std::atomic<int> m_trackListChanges{0};
 };
 

@@ -1,6 +1,6 @@
 #include "support/stub_programs.h"
 
-#include <thread>
+#include "support/folder_watch.h"
 
 namespace btseeker::testing {
 
@@ -51,12 +51,9 @@ std::optional<std::vector<std::string>> StubFolder::waitForArguments(
 
 std::optional<std::string> waitForFile(const std::string &path, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    FolderWatch folder(std::filesystem::path(path).parent_path());
+    if (!folder.until([&] { return std::filesystem::exists(path); }, timeout))
+        return std::nullopt;
     return readFile(path);
 }
 

@@ -25,7 +25,7 @@ public:
     bool recorded(const std::string &name) const;
     // The arguments the recorder NAME got, once it has run.
     std::optional<std::vector<std::string>> arguments(const std::string &name) const;
-    // The same, polling until it has run or the time-out passes.
+    // The same, waiting until it has run or the time-out passes.
     std::optional<std::vector<std::string>> waitForArguments(
         const std::string &name, std::chrono::milliseconds timeout) const;
 
@@ -33,7 +33,7 @@ private:
     TempFolder m_folder;
 };
 
-// The file's content once it exists, polling until the time-out.
+// The file's content once it exists, waiting for it until the time-out.
 std::optional<std::string> waitForFile(const std::string &path,
                                        std::chrono::milliseconds timeout);
 
