@@ -2,8 +2,10 @@
 // relaunch), offscreen, against a world of its own, with a private runtime folder. It
 // traces its steps to a log (BTSEEKER_TRACE), which is what this test watches.
 
+#include "support/folder_watch.h"
 #include "support/run_process.h"
 #include "support/sample_torrents.h"
+#include "support/temp_folder.h"
 #include "world/world_launcher.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +24,20 @@
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
-#include <thread>
 
-extern char **environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using btseeker::testing::mergedEnvironment;
+using btseeker::testing::pointersOf;
+using btseeker::testing::readFile;
 
 const std::string kProgram = std::string(BTSEEKER_STAGE) + "/bin/btseeker";
 // A hash the shipped catalogue knows (its entry has three files) and the sample torrent's.
 const std::string kMagnetHash = "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109";
 const std::string kTorrentHash = "8bfabc2f7cc84f553ef3743e7cd8ff54ee74baa5";
-
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // A temporary folder with the runtime, data and config folders of a private desktop.
 struct Desktop {
@@ -67,29 +61,11 @@ struct Desktop {
     fs::path root;
 };
 
-std::vector<char *> pointers(std::vector<std::string> &texts)
-{
-    std::vector<char *> result;
-    for (std::string &text : texts)
-        result.push_back(text.data());
-    result.push_back(nullptr);
-    return result;
-}
-
 // Starts the program with both output streams appended to the log; its pid, -1 on failure.
 pid_t startLogged(std::vector<std::string> argv, const std::vector<std::string> &extra,
                   const fs::path &log)
 {
-    std::vector<std::string> environment = extra;
-    for (char **entry = environ; *entry; ++entry) {
-        const std::string current = *entry;
-        const std::string name = current.substr(0, current.find('=') + 1);
-        bool replaced = false;
-        for (const std::string &added : extra)
-            replaced = replaced || added.starts_with(name);
-        if (!replaced)
-            environment.push_back(current);
-    }
+    std::vector<std::string> environment = mergedEnvironment(extra);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
@@ -97,28 +73,28 @@ pid_t startLogged(std::vector<std::string> argv, const std::vector<std::string> 
                                      0600);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     pid_t pid = -1;
-    std::vector<char *> args = pointers(argv);
-    std::vector<char *> env = pointers(environment);
+    std::vector<char *> args = pointersOf(argv);
+    std::vector<char *> env = pointersOf(environment);
     const int failed = posix_spawn(&pid, argv[0].c_str(), &files, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&files);
     return failed ? -1 : pid;
 }
 
-// Polls the log until the pattern matches (bounded); the first match's groups.
+// Waits for the log to match the pattern (bounded); the first match's groups.
 std::smatch waitForLog(const fs::path &log, const std::string &pattern,
                        std::chrono::seconds timeout = 90s)
 {
     const std::regex expression(pattern);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     static std::string content;
     std::smatch match;
-    do {
-        content = readFile(log);
-        if (std::regex_search(content, match, expression))
-            return match;
-        std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    ADD_FAILURE() << "no \"" << pattern << "\" in the log:\n" << content;
+    btseeker::testing::FolderWatch folder(log.parent_path());
+    if (!folder.until(
+            [&] {
+                content = readFile(log);
+                return std::regex_search(content, match, expression);
+            },
+            timeout))
+        ADD_FAILURE() << "no \"" << pattern << "\" in the log:\n" << content;
     return match;
 }
 

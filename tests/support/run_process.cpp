@@ -59,6 +59,17 @@ struct FileActions {
     FileActions &operator=(const FileActions &) = delete;
 };
 
+int exitCodeOf(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
 std::vector<std::string> mergedEnvironment(const std::vector<std::string> &extra)
 {
     std::vector<std::string> merged;
@@ -75,7 +86,7 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string> &extra
     return merged;
 }
 
-std::vector<char *> pointers(std::vector<std::string> &texts)
+std::vector<char *> pointersOf(std::vector<std::string> &texts)
 {
     std::vector<char *> result;
     for (std::string &text : texts)
@@ -83,17 +94,6 @@ std::vector<char *> pointers(std::vector<std::string> &texts)
     result.push_back(nullptr);
     return result;
 }
-
-int exitCodeOf(int status)
-{
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
-}
-
-}  // namespace
 
 ProcessResult runProcess(const std::vector<std::string> &argv, int timeoutSeconds,
                          const std::vector<std::string> &extraEnvironment)
@@ -116,8 +116,8 @@ ProcessResult runProcess(const std::vector<std::string> &argv, int timeoutSecond
 
     std::vector<std::string> arguments = argv;
     std::vector<std::string> environment = mergedEnvironment(extraEnvironment);
-    std::vector<char *> argumentPointers = pointers(arguments);
-    std::vector<char *> environmentPointers = pointers(environment);
+    std::vector<char *> argumentPointers = pointersOf(arguments);
+    std::vector<char *> environmentPointers = pointersOf(environment);
     pid_t pid = 0;
     const int spawnError = posix_spawn(&pid, arguments[0].c_str(), &files.actions, nullptr,
                                        argumentPointers.data(), environmentPointers.data());

@@ -19,4 +19,10 @@ struct ProcessResult {
 ProcessResult runProcess(const std::vector<std::string> &argv, int timeoutSeconds,
                          const std::vector<std::string> &extraEnvironment = {});
 
+// For starting a program another way: the inherited environment with the "NAME=value"
+// entries of extra replacing or adding to it, and the null-terminated pointer array
+// exec and posix_spawn take (valid while texts is).
+std::vector<std::string> mergedEnvironment(const std::vector<std::string> &extra);
+std::vector<char *> pointersOf(std::vector<std::string> &texts);
+
 }  // namespace btseeker::testing
