@@ -1,9 +1,9 @@
 #include "base/capped_file.h"
 
-#include <fcntl.h>
+#include "base/checked_open.h"
+
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,22 +14,6 @@
 namespace btseeker::base {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // A large buffer comes fresh from the kernel and would fault once per page on its first
 // write; asking for all its pages at once is several times cheaper. Best effort: an
@@ -54,8 +38,6 @@ FileBytes failed(std::string reason)
     result.failure = std::move(reason);
     return result;
 }
-
-std::string tooLarge(std::size_t maxBytes) { return "larger than " + sizeText(maxBytes); }
 
 // Reads into bytes from offset filled on, growing it as needed up to maxBytes + 1
 // bytes; waits for a stream with poll. Empty text on success, else the reason.
@@ -105,28 +87,20 @@ std::string sizeText(std::size_t bytes)
 
 FileBytes readCappedFile(const std::string &path, std::size_t maxBytes, StreamRule streams)
 {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0) {
-        FileBytes result = failed(std::string("cannot open: ") + std::strerror(errno));
-        result.missing = errno == ENOENT;
+    const CheckedFile checked = openChecked(path, maxBytes, streams.allowed);
+    if (!checked.failure.empty()) {
+        FileBytes result = failed(checked.failure);
+        result.missing = checked.missing;
         return result;
     }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        return failed(std::string("cannot read: ") + std::strerror(errno));
-    if (S_ISDIR(status.st_mode))
-        return failed("is a directory");
-    const bool regular = S_ISREG(status.st_mode);
-    if (!regular && !streams.allowed)
-        return failed("not a regular file");
-    if (regular && static_cast<unsigned long long>(status.st_size) > maxBytes)
-        return failed(tooLarge(maxBytes));
+    const FileDescriptor &file = checked.file;
+    const bool regular = checked.regular();
 
     FileBytes result;
     // A regular file goes straight into a buffer of its size; one more read
     // confirms the end (or finds that the file grew meanwhile).
     if (regular) {
-        const auto size = static_cast<std::size_t>(status.st_size);
+        const auto size = static_cast<std::size_t>(checked.status.st_size);
         result.bytes.reserve(size);
         prefault(result.bytes.data(), size);
         result.bytes.resize(size);

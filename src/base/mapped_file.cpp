@@ -1,11 +1,9 @@
 #include "base/mapped_file.h"
 
-#include "base/capped_file.h"
+#include "base/checked_open.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,35 +29,21 @@ void onMappedReadFault(int)
 std::unique_ptr<MappedFile> MappedFile::open(const std::string &path, std::size_t maxBytes,
                                              std::string &reason)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        reason = std::string("cannot open: ") + std::strerror(errno);
+    const CheckedFile checked = openChecked(path, maxBytes, false);
+    if (!checked.failure.empty()) {
+        reason = checked.failure;
         return nullptr;
     }
-    struct stat status {};
-    const bool statted = ::fstat(fd, &status) == 0;
-    const int statError = errno;
-    std::unique_ptr<MappedFile> mapped;
-    if (!statted) {
-        reason = std::string("cannot read: ") + std::strerror(statError);
-    } else if (S_ISDIR(status.st_mode)) {
-        reason = "is a directory";
-    } else if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
-    } else if (static_cast<unsigned long long>(status.st_size) > maxBytes) {
-        reason = "larger than " + sizeText(maxBytes);
-    } else if (status.st_size == 0) {
-        mapped.reset(new MappedFile(nullptr, 0));
-    } else {
-        const auto size = static_cast<std::size_t>(status.st_size);
-        void *data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (data == MAP_FAILED)
-            reason = std::string("cannot map: ") + std::strerror(errno);
-        else
-            mapped.reset(new MappedFile(static_cast<const char *>(data), size));
+    const auto size = static_cast<std::size_t>(checked.status.st_size);
+    if (size == 0)
+        return std::unique_ptr<MappedFile>(new MappedFile(nullptr, 0));
+    void *data =
+        ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, checked.file.get(), 0);
+    if (data == MAP_FAILED) {
+        reason = std::string("cannot map: ") + std::strerror(errno);
+        return nullptr;
     }
-    ::close(fd);
-    return mapped;
+    return std::unique_ptr<MappedFile>(new MappedFile(static_cast<const char *>(data), size));
 }
 
 MappedFile::~MappedFile()
