@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/message_boxes.h"
 #include "app/relaunch.h"
+#include "torrent/digest.h"
 #include "torrent/magnet.h"
 
 #include <QDir>
@@ -39,25 +40,6 @@ const QSet<QString> &mediaExtensions()
     return extensions;
 }
 
-// A 32-character base32 hash (RFC 4648 alphabet, either case) as 40 upper-case hex digits.
-QString hexFromBase32(const QString &hash)
-{
-    QByteArray bytes;
-    quint32 buffer = 0;
-    int bits = 0;
-    for (const QChar c : hash) {
-        const char letter = c.toUpper().toLatin1();
-        buffer =
-            (buffer << 5) | (letter >= 'A' && letter <= 'Z' ? letter - 'A' : letter - '2' + 26);
-        bits += 5;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.append(static_cast<char>((buffer >> bits) & 0xff));
-        }
-    }
-    return QString::fromLatin1(bytes.toHex().toUpper());
-}
-
 // The hash of the first "xt=urn:btih:" parameter, empty when there is none or it is no
 // hash; a base32 hash comes back in hex, the form the file-list service takes. Browsers
 // hand over whole links: display name, trackers (with ":" in them) and all.
@@ -74,7 +56,11 @@ QString btihHash(const QString &link)
         const QString value = parameter.mid(prefix.size());
         if (!hash.match(value).hasMatch())
             return {};
-        return value.size() == 32 ? hexFromBase32(value) : value;
+        if (value.size() != 32)
+            return value;
+        const auto bytes = btseeker::torrent::decodeInfoHash(value.toStdString());
+        return QString::fromStdString(btseeker::torrent::bytesToHex(
+            {reinterpret_cast<const char *>(bytes->data()), bytes->size()}));
     }
     return {};
 }

@@ -2,70 +2,11 @@
 
 #include "net/charset.h"
 #include "net/text.h"
+#include "torrent/magnet.h"
 
 #include <algorithm>
 
 namespace btseeker::search {
-
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-int base32Value(char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 'a';
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= '2' && c <= '7')
-        return c - '2' + 26;
-    return -1;
-}
-
-std::optional<InfoHash> fromHex(std::string_view digits)
-{
-    InfoHash hash{};
-    for (std::size_t i = 0; i < hash.size(); ++i) {
-        const int high = hexValue(digits[2 * i]);
-        const int low = hexValue(digits[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        hash[i] = static_cast<unsigned char>(high * 16 + low);
-    }
-    return hash;
-}
-
-std::optional<InfoHash> fromBase32(std::string_view digits)
-{
-    InfoHash hash{};
-    unsigned buffer = 0;
-    int bits = 0;
-    std::size_t out = 0;
-    for (const char c : digits) {
-        const int value = base32Value(c);
-        if (value < 0)
-            return std::nullopt;
-        buffer = (buffer << 5) | unsigned(value);
-        bits += 5;
-        if (bits >= 8) {
-            bits -= 8;
-            hash[out++] = static_cast<unsigned char>(buffer >> bits);
-            buffer &= (1u << bits) - 1;
-        }
-    }
-    return hash;  // 32 digits are exactly 160 bits
-}
-
-}  // namespace
 
 std::optional<InfoHash> infoHashOfLink(std::string_view link)
 {
@@ -74,12 +15,7 @@ std::optional<InfoHash> infoHashOfLink(std::string_view link)
     if (at == std::string::npos)
         return std::nullopt;
     std::string_view hash = link.substr(at + 9);
-    hash = hash.substr(0, hash.find('&'));
-    if (hash.size() == 40)
-        return fromHex(hash);
-    if (hash.size() == 32)
-        return fromBase32(hash);
-    return std::nullopt;
+    return torrent::decodeInfoHash(hash.substr(0, hash.find('&')));
 }
 
 void SameTorrentGroups::clear()

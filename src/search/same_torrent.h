@@ -3,6 +3,7 @@
 // in any case or the 32-character base32 form, compared as the same 20 bytes.
 
 #include "search/result_store.h"
+#include "torrent/magnet.h"
 
 #include <array>
 #include <map>
@@ -13,7 +14,7 @@
 
 namespace btseeker::search {
 
-using InfoHash = std::array<unsigned char, 20>;
+using InfoHash = torrent::InfoHashBytes;
 
 // The info hash after "urn:btih:" (up to "&"), or nothing when it is neither form.
 std::optional<InfoHash> infoHashOfLink(std::string_view link);
