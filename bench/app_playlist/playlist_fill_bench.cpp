@@ -3,11 +3,11 @@
 // how long the event loop was kept from running (goals: the whole fill under 200 ms, no
 // stall over 50 ms). The services answer at once, so the figures are the application's.
 
-#include "app/companion_windows.h"
-#include "app/main_window.h"
-#include "app/message_boxes.h"
-#include "app/online_play.h"
-#include "app/player_page_binding.h"
+#include "app/frame/companion_windows.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/online/online_play.h"
+#include "app/player/player_page_binding.h"
 #include "net/charset.h"
 
 #include <benchmark/benchmark.h>

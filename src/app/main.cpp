@@ -1,5 +1,5 @@
 #include "app/app_main.h"
-#include "app/relaunch.h"
+#include "app/desktop/relaunch.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // newest run, never after a cancel or once the job or its context is gone, and the job's
 // destruction waits for its work.
 
-#include "app/cancellable_job.h"
+#include "app/jobs/cancellable_job.h"
 
 #include <QTest>
 

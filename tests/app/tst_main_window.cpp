@@ -2,11 +2,11 @@
 // the close question and fade-out, owned windows, menus, the about window and the
 // start-up fetches from the maker's host.
 
-#include "app/companion_windows.h"
-#include "app/flat_button.h"
-#include "app/main_window.h"
-#include "app/message_boxes.h"
-#include "app/window_fade.h"
+#include "app/frame/companion_windows.h"
+#include "app/widgets/flat_button.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/frame/window_fade.h"
 
 #include <httplib.h>
 

@@ -4,9 +4,9 @@
 
 #include "search_test_support.h"
 
-#include "app/handoff_actions.h"
-#include "app/result_actions.h"
-#include "app/search_page.h"
+#include "app/search/handoff_actions.h"
+#include "app/search/result_actions.h"
+#include "app/search/search_page.h"
 #include "sample_pages.h"
 
 #include <QAction>

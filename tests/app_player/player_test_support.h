@@ -2,9 +2,9 @@
 // Shared pieces of the player tests: engine options with mpv's null outputs, settings
 // for the local world's play services, scripted service answers, and waits.
 
-#include "app/online_play.h"
-#include "app/player_page.h"
-#include "app/player_page_binding.h"
+#include "app/online/online_play.h"
+#include "app/player/player_page.h"
+#include "app/player/player_page_binding.h"
 #include "config/settings.h"
 
 #include <QString>

@@ -3,13 +3,13 @@
 // the typed-address rule of 打开地址窗口, the open panel's drop-down, the dialogs'
 // filters, and the first-run engine check with its failure boxes.
 
-#include "app/companion_windows.h"
-#include "app/image_button.h"
-#include "app/local_open.h"
-#include "app/main_window.h"
-#include "app/message_boxes.h"
-#include "app/online_play.h"
-#include "app/player_page.h"
+#include "app/frame/companion_windows.h"
+#include "app/widgets/image_button.h"
+#include "app/player/local_open.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/online/online_play.h"
+#include "app/player/player_page.h"
 #include "playback/engine_archive.h"
 #include "player_test_support.h"
 #include "sample_video.h"

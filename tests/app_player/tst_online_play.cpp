@@ -3,14 +3,14 @@
 // the failure paths end in their boxes; with scripted services the status texts, the
 // next button, the play-list double click and a lookup that replaces a running one.
 
-#include "app/companion_windows.h"
-#include "app/image_button.h"
-#include "app/main_window.h"
-#include "app/message_boxes.h"
-#include "app/online_play.h"
-#include "app/player_page.h"
-#include "app/player_page_binding.h"
-#include "app/player_page_status.h"
+#include "app/frame/companion_windows.h"
+#include "app/widgets/image_button.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/online/online_play.h"
+#include "app/player/player_page.h"
+#include "app/player/player_page_binding.h"
+#include "app/player/player_page_status.h"
 #include "playback/address_resolution.h"
 #include "player_test_support.h"
 #include "search_test_support.h"

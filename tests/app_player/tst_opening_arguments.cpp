@@ -3,13 +3,13 @@
 // first activation; and the running instance's socket: owner-only, a stale one
 // replaced, messages taken or dropped.
 
-#include "app/companion_windows.h"
-#include "app/local_open.h"
-#include "app/main_window.h"
-#include "app/message_boxes.h"
-#include "app/opening_arguments.h"
-#include "app/player_page.h"
-#include "app/single_instance.h"
+#include "app/frame/companion_windows.h"
+#include "app/player/local_open.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/desktop/opening_arguments.h"
+#include "app/player/player_page.h"
+#include "app/desktop/single_instance.h"
 #include "player_test_support.h"
 #include "search_test_support.h"
 

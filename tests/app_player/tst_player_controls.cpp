@@ -2,12 +2,12 @@
 // pause, mute, seeking, full screen and its restore, the list button, stop, the player
 // menu, a stop while opening, and the pointer hidden over a still picture.
 
-#include "app/companion_windows.h"
-#include "app/image_button.h"
-#include "app/main_window.h"
-#include "app/player_page.h"
-#include "app/player_page_status.h"
-#include "app/slider_bar.h"
+#include "app/frame/companion_windows.h"
+#include "app/widgets/image_button.h"
+#include "app/frame/main_window.h"
+#include "app/player/player_page.h"
+#include "app/player/player_page_status.h"
+#include "app/widgets/slider_bar.h"
 #include "player_test_support.h"
 #include "sample_video.h"
 #include "search_test_support.h"

@@ -3,12 +3,12 @@
 // show for each engine state and buffer progress, and which shared flags the steps and
 // the engine's transitions clear.
 
-#include "app/companion_windows.h"
-#include "app/image_button.h"
-#include "app/main_window.h"
-#include "app/player_page_panel.h"
-#include "app/player_page_status.h"
-#include "app/slider_bar.h"
+#include "app/frame/companion_windows.h"
+#include "app/widgets/image_button.h"
+#include "app/frame/main_window.h"
+#include "app/player/player_page_panel.h"
+#include "app/player/player_page_status.h"
+#include "app/widgets/slider_bar.h"
 #include "playback/playback_state.h"
 
 #include <QLabel>

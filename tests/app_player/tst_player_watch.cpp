@@ -2,14 +2,14 @@
 // embedded subtitle track, a UTF-8 and a GBK subtitle file beside a local copy): the
 // player's keys, the track menus, subtitle files dropped, chosen or found beside the video.
 
-#include "app/companion_windows.h"
-#include "app/image_button.h"
-#include "app/local_open.h"
-#include "app/main_window.h"
-#include "app/player_keys.h"
-#include "app/player_page.h"
-#include "app/player_tracks.h"
-#include "app/slider_bar.h"
+#include "app/frame/companion_windows.h"
+#include "app/widgets/image_button.h"
+#include "app/player/local_open.h"
+#include "app/frame/main_window.h"
+#include "app/player/player_keys.h"
+#include "app/player/player_page.h"
+#include "app/player/player_tracks.h"
+#include "app/widgets/slider_bar.h"
 #include "net/charset.h"
 #include "player_test_support.h"
 #include "search_test_support.h"

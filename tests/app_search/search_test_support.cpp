@@ -1,6 +1,6 @@
 #include "search_test_support.h"
 
-#include "app/search_page.h"
+#include "app/search/search_page.h"
 #include "net/charset.h"
 #include "tools/child_process.h"
 

@@ -2,10 +2,10 @@
 // Shared pieces of the search-page tests: the local world, a main window bound to
 // it, and recorders for message boxes and for addresses sent to the browser.
 
-#include "app/main_window.h"
-#include "app/message_boxes.h"
-#include "app/search_page.h"
-#include "app/search_page_binding.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/search/search_page.h"
+#include "app/search/search_page_binding.h"
 #include "support/stub_programs.h"
 #include "tools/desktop_tools.h"
 #include "world/world_launcher.h"

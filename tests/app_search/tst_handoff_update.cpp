@@ -2,9 +2,9 @@
 // what they were given, the download pages, and the update check end to end with
 // the version text the world publishes.
 
-#include "app/handoff_actions.h"
-#include "app/search_page.h"
-#include "app/update_checker.h"
+#include "app/search/handoff_actions.h"
+#include "app/search/search_page.h"
+#include "app/desktop/update_checker.h"
 #include "search_test_support.h"
 
 #include <QAction>

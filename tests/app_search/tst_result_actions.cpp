@@ -1,8 +1,8 @@
 // The result list's right-click menus by selection, copying the link to the
 // clipboard with its message, and the details box: plain text, in full.
 
-#include "app/result_actions.h"
-#include "app/search_page.h"
+#include "app/search/result_actions.h"
+#include "app/search/search_page.h"
 #include "search_test_support.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 
 #include "search_test_support.h"
 
-#include "app/result_actions.h"
-#include "app/search_page_front_end.h"
+#include "app/search/result_actions.h"
+#include "app/search/search_page_front_end.h"
 #include "sample_pages.h"
 
 #include <QAction>

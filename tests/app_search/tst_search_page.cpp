@@ -2,9 +2,9 @@
 // Enter, the status texts, paging with the buttons and the page selector, the two
 // failed outcomes with their boxes, and scraped markup shown as plain text.
 
-#include "app/flat_button.h"
-#include "app/search_page.h"
-#include "app/search_page_binding.h"
+#include "app/widgets/flat_button.h"
+#include "app/search/search_page.h"
+#include "app/search/search_page_binding.h"
 #include "net/charset.h"
 #include "search_test_support.h"
 

@@ -1,9 +1,9 @@
 // The TV, network-video and web-play pages of the main window with the real browser
 // engine, against the local world's pages (which all try to open pop-ups).
 
-#include "app/flat_button.h"
-#include "app/main_window.h"
-#include "app/web_pages.h"
+#include "app/widgets/flat_button.h"
+#include "app/frame/main_window.h"
+#include "app/web/web_pages.h"
 #include "web/browser_engine_view.h"
 #include "web/browser_view.h"
 #include "web/popup_interceptor_view.h"

@@ -2,8 +2,8 @@
 // where it was clicked, a drag follows the pointer, and both read as one press and one
 // release, which is when the player seeks.
 
-#include "app/companion_windows.h"
-#include "app/slider_bar.h"
+#include "app/frame/companion_windows.h"
+#include "app/widgets/slider_bar.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 // The web-play page on a real display: its loading text stays in view until the web
 // player's page has loaded, against the local world serving that page slowly.
 
-#include "app/main_window.h"
-#include "app/web_pages.h"
+#include "app/frame/main_window.h"
+#include "app/web/web_pages.h"
 #include "web/browser_view.h"
 #include "web/web_engine_setup_view.h"
 #include "world/world_launcher.h"

@@ -1,9 +1,9 @@
 // Always-on-top and the stacking of boxes and companion windows under a real window
 // manager (openbox on Xvfb), as another X client sees them.
 
-#include "app/companion_windows.h"
-#include "app/main_window.h"
-#include "app/message_boxes.h"
+#include "app/frame/companion_windows.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
 #include "x_window_state.h"
 
 #include <QApplication>

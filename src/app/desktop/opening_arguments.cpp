@@ -1,0 +1,232 @@
+#include "app/desktop/opening_arguments.h"
+
+#include "app/player/local_open.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/desktop/relaunch.h"
+#include "torrent/digest.h"
+#include "torrent/magnet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The longest piece of an argument a refusal box shows.
+constexpr qsizetype kMostShownCharacters = 200;
+
+bool hasScheme(const QString &text, QLatin1String scheme)
+{
+    return text.startsWith(scheme, Qt::CaseInsensitive);
+}
+
+// The extensions of the media filter's first pattern list, lower-case, without "*.".
+const QSet<QString> &mediaExtensions()
+{
+    static const QSet<QString> extensions = [] {
+        QSet<QString> set;
+        const QStringList parts = LocalOpen::mediaFileFilter().split(QLatin1Char('|'));
+        for (const QString &pattern : parts.value(1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (pattern.startsWith(QLatin1String("*.")))
+                set.insert(pattern.mid(2).toLower());
+        return set;
+    }();
+    return extensions;
+}
+
+// The hash of the first "xt=urn:btih:" parameter, empty when there is none or it is no
+// hash; a base32 hash comes back in hex, the form the file-list service takes. Browsers
+// hand over whole links: display name, trackers (with ":" in them) and all.
+QString btihHash(const QString &link)
+{
+    static const QRegularExpression hash(QStringLiteral("^(?:[0-9A-Fa-f]{40}|[A-Za-z2-7]{32})$"));
+    const qsizetype query = link.indexOf(QLatin1Char('?'));
+    if (query < 0)
+        return {};
+    const QString prefix = QStringLiteral("xt=urn:btih:");
+    for (const QString &parameter : link.mid(query + 1).split(QLatin1Char('&'))) {
+        if (!parameter.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString value = parameter.mid(prefix.size());
+        if (!hash.match(value).hasMatch())
+            return {};
+        if (value.size() != 32)
+            return value;
+        const auto bytes = btseeker::torrent::decodeInfoHash(value.toStdString());
+        return QString::fromStdString(btseeker::torrent::bytesToHex(
+            {reinterpret_cast<const char *>(bytes->data()), bytes->size()}));
+    }
+    return {};
+}
+
+OpeningArgument classifyPath(const QString &path, const QString &original)
+{
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    if (info.isDir())
+        return {OpeningArgument::Folder, absolute};
+    if (info.isFile() && LocalOpen::isTorrentPath(absolute))
+        return {OpeningArgument::TorrentFile, absolute};
+    if (info.isFile() && mediaExtensions().contains(info.suffix().toLower()))
+        return {OpeningArgument::MediaFile, absolute};
+    return {OpeningArgument::NotUnderstood, original};
+}
+
+QString shown(const QString &argument)
+{
+    QString text = argument.size() > kMostShownCharacters
+                       ? argument.left(kMostShownCharacters) + QStringLiteral("…")
+                       : argument;
+    // One line per argument, whatever it holds.
+    text.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")), QStringLiteral(" "));
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
+
+}  // namespace
+
+QStringList openingArgumentsFrom(const std::vector<std::string> &arguments)
+{
+    QStringList result;
+    constexpr std::string_view option = "--config";
+    for (std::size_t i = btseeker::app::isRelaunched(arguments) ? 1 : 0; i < arguments.size();
+         ++i) {
+        const std::string_view arg = arguments[i];
+        if (arg == option) {
+            ++i;  // and its value
+            continue;
+        }
+        if (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=')
+            continue;
+        result << QString::fromUtf8(arg.data(), static_cast<qsizetype>(arg.size()));
+    }
+    return result;
+}
+
+OpeningArgument classifyOpeningArgument(const QString &argument, const QString &workingFolder)
+{
+    if (hasScheme(argument, QLatin1String("magnet:"))) {
+        const QString hash = btihHash(argument);
+        if (hash.isEmpty())
+            return {OpeningArgument::NotUnderstood, argument};
+        return {OpeningArgument::MagnetLink,
+                QString::fromUtf8(btseeker::torrent::kMagnetPrefix.data(),
+                                  btseeker::torrent::kMagnetPrefix.size())
+                    + hash};
+    }
+    if (hasScheme(argument, QLatin1String("http://"))
+        || hasScheme(argument, QLatin1String("https://"))) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.host().isEmpty())
+            return {OpeningArgument::WebAddress, argument};
+        return {OpeningArgument::NotUnderstood, argument};
+    }
+    if (hasScheme(argument, QLatin1String("file:"))) {
+        QUrl url(argument, QUrl::StrictMode);
+        if (url.host() == QLatin1String("localhost"))
+            url.setHost({});
+        if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
+            return {OpeningArgument::NotUnderstood, argument};
+        return classifyPath(url.toLocalFile(), argument);
+    }
+    if (argument.isEmpty())
+        return {OpeningArgument::NotUnderstood, argument};
+    return classifyPath(QDir(workingFolder).absoluteFilePath(argument), argument);
+}
+
+QStringList absoluteOpeningArguments(const QStringList &arguments, const QString &workingFolder)
+{
+    QStringList result;
+    for (const QString &argument : arguments) {
+        const OpeningArgument classified = classifyOpeningArgument(argument, workingFolder);
+        const bool isPath = classified.kind == OpeningArgument::TorrentFile
+                            || classified.kind == OpeningArgument::MediaFile
+                            || classified.kind == OpeningArgument::Folder;
+        result << (isPath ? classified.value : argument);
+    }
+    return result;
+}
+
+ArgumentOpener::ArgumentOpener(MainWindow &window, LocalOpen &localOpen)
+    : QObject(&window),
+      m_window(window),
+      m_localOpen(localOpen),
+      m_ready(window.firstActivationDone())  // made after the activation: open at once
+{
+    connect(&window, &MainWindow::firstActivationFinished, this, [this] {
+        m_ready = true;
+        const QList<QStringList> waiting = std::exchange(m_waiting, {});
+        for (const QStringList &arguments : waiting)
+            openNow(arguments);
+    });
+}
+
+QString ArgumentOpener::refusalText(const QStringList &notUnderstood)
+{
+    QStringList lines{QStringLiteral("无法识别要打开的内容：")};
+    for (const QString &argument : notUnderstood)
+        lines << shown(argument);
+    lines << QStringLiteral("可以打开的有：磁力链接、种子文件、媒体文件、文件夹和网址。");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ArgumentOpener::open(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    if (!m_ready) {
+        m_waiting << arguments;
+        return;
+    }
+    openNow(arguments);
+}
+
+void ArgumentOpener::openNow(const QStringList &arguments)
+{
+    QList<OpeningArgument> understood;
+    QStringList notUnderstood;
+    for (const QString &argument : arguments) {
+        const OpeningArgument classified = classifyOpeningArgument(argument, QDir::currentPath());
+        if (classified.kind == OpeningArgument::NotUnderstood)
+            notUnderstood << argument;
+        else
+            understood << classified;
+    }
+    if (!notUnderstood.isEmpty()) {
+        emit refused(notUnderstood);
+        MessageBoxes::error(&m_window, QStringLiteral("无法打开"), refusalText(notUnderstood));
+        return;
+    }
+    const OpeningArgument &first = understood.front();
+    QStringList mediaFiles;
+    for (const OpeningArgument &argument : understood)
+        if (argument.kind == OpeningArgument::MediaFile)
+            mediaFiles << argument.value;
+    switch (first.kind) {
+    case OpeningArgument::MagnetLink:
+    case OpeningArgument::WebAddress:
+        // The typed-address rule: a magnet link goes to the file-list lookup.
+        m_localOpen.confirmAddress(first.value);
+        break;
+    case OpeningArgument::TorrentFile:
+        m_localOpen.openDroppedFile(first.value);
+        break;
+    case OpeningArgument::MediaFile:
+        if (mediaFiles.size() == understood.size() && mediaFiles.size() > 1)
+            m_localOpen.openMediaFiles(mediaFiles);
+        else
+            m_localOpen.openDroppedFile(first.value);
+        break;
+    case OpeningArgument::Folder:
+        m_localOpen.openFolderPath(first.value);
+        break;
+    case OpeningArgument::NotUnderstood:
+        break;
+    }
+    emit opened(first.value);
+}

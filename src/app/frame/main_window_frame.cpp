@@ -1,0 +1,214 @@
+// The frame of the borderless main window: close question and fade-out, minimise,
+// dragging by the title band, popup menus, the maker's site, owned windows that
+// follow a move, dropped files and the about window.
+
+#include "app/frame/main_window.h"
+
+#include "app/frame/companion_windows.h"
+#include "app/widgets/flat_button.h"
+#include "app/frame/message_boxes.h"
+#include "app/frame/window_fade.h"
+#include "app/frame/window_layout.h"
+#include "app/frame/window_stacking.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+using namespace btseeker;
+
+void MainWindow::bindFrame()
+{
+    connect(关闭按钮, &QAbstractButton::clicked, this, &MainWindow::requestClose);
+    connect(最小化按钮, &QAbstractButton::clicked, this, &MainWindow::minimiseWindow);
+    connect(时钟1, &QTimer::timeout, this, &MainWindow::fadeOutTick);
+
+    connect(搜索标签按钮, &QAbstractButton::clicked, this, &MainWindow::showSearchPage);
+    connect(播放标签按钮, &QAbstractButton::clicked, this, &MainWindow::showPlayerPage);
+    connect(直播标签按钮, &QAbstractButton::clicked, this, &MainWindow::showTvPage);
+    connect(影音标签按钮, &QAbstractButton::clicked, this, &MainWindow::showVideoPage);
+
+    connect(actionMakerSite, &QAction::triggered, this, &MainWindow::openMakerSite);
+    connect(actionVisitMakerSite, &QAction::triggered, this, &MainWindow::openMakerSite);
+    connect(actionAbout, &QAction::triggered, this, [this] { runAboutWindow(false); });
+    connect(actionAboutSoftware, &QAction::triggered, this, [this] { runAboutWindow(false); });
+    connect(actionAboutPlayer, &QAction::triggered, this, [this] { runAboutWindow(true); });
+
+    const SearchPageControls &page = searchControls();
+    for (QLabel *label : {logo图片框, 软件名图片框, 软件名标签, page.标题标签, page.欢迎标签,
+                          page.欢迎LOGO图片框, page.信息标签, page.官网透明标签})
+        label->installEventFilter(this);
+    logo图片框->setMouseTracking(true);
+    软件名图片框->setMouseTracking(true);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            popUpMainMenu(mouse->globalPosition().toPoint());
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton
+            && (watched == searchControls().官网透明标签 || watched == 软件名图片框)) {
+            openMakerSite();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseMove
+               && (watched == logo图片框 || watched == 软件名图片框)) {
+        showMousePointer();
+        popUpMainMenu(QPoint(x() + logo图片框->x(), y() + 高级选择夹1->y()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showMousePointer()
+{
+    // The player hides the pointer with an override cursor.
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    m_playerControls->stopPointerWatch();
+}
+
+void MainWindow::popUpMainMenu(const QPoint &screenPos)
+{
+    if (!mainMenu->isVisible())
+        mainMenu->popup(screenPos);
+}
+
+// Left-button drag on the window's own area moves it, as a title bar would. A press that
+// a control did not take (a button's right press, a label's left press) arrives here as
+// well; it is swallowed, as for every control the menus and moving are not bound to.
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (childAt(event->position().toPoint()) != nullptr) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        popUpMainMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        const bool systemMove = windowHandle() && windowHandle()->startSystemMove();
+        m_dragging = !systemMove;
+        m_dragOffset = event->globalPosition().toPoint() - pos();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (app::companionsFollowMove(pos()))
+        placeOwnedWindows(false);
+}
+
+void MainWindow::requestClose()
+{
+    if (!MessageBoxes::question(this, QStringLiteral("关闭"), QStringLiteral("您确定要关闭吗？"),
+                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok))
+        return;
+    播放控件窗口->时钟1->stop();
+    m_fadeLevel = app::fadeOutStart;
+    时钟1->start(app::fadeOutIntervalMs);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_fadeOutDone) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    requestClose();
+}
+
+void MainWindow::fadeOutTick()
+{
+    app::setWindowOpacity(this, 2, m_fadeLevel);
+    m_fadeLevel -= app::fadeOutStep;
+    if (m_fadeLevel < 0) {
+        时钟1->stop();
+        m_fadeOutDone = true;
+        emit processEndRequested();
+    }
+}
+
+void MainWindow::minimiseWindow() { setWindowState(windowState() | Qt::WindowMinimized); }
+
+void MainWindow::openMakerSite()
+{
+    // Only web addresses are handed to the desktop.
+    const QUrl url(QString::fromStdString(m_settings.makerHomePage));
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        QDesktopServices::openUrl(url);
+}
+
+AboutWindow *MainWindow::showAboutWindow(bool fromPlayer)
+{
+    AboutWindow *about = nullptr;
+    if (fromPlayer) {
+        app::setStaysOnTop(this, false);
+        about = new AboutWindow(this);
+        about->setWindowModality(Qt::WindowModal);
+        connect(about, &QDialog::finished, this, [this] {
+            if (width() > 813)
+                app::setStaysOnTop(this, true);
+        });
+    } else {
+        about = new AboutWindow(nullptr);
+        about->setWindowModality(Qt::ApplicationModal);
+    }
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+    return about;
+}
+
+void MainWindow::runAboutWindow(bool fromPlayer)
+{
+    const QPointer<AboutWindow> about = showAboutWindow(fromPlayer);
+    QEventLoop untilClosed;
+    connect(about, &QObject::destroyed, &untilClosed, &QEventLoop::quit);
+    if (about)
+        untilClosed.exec();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            emit fileDropped(url.toLocalFile());
+    event->acceptProposedAction();
+}

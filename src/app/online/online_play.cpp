@@ -1,0 +1,182 @@
+#include "app/online/online_play.h"
+
+#include "app/frame/companion_windows.h"
+#include "app/widgets/image_button.h"
+#include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/player/player_page.h"
+#include "app/search/search_page.h"
+#include "app/text/gbk_text.h"
+#include "playback/playback_messages.h"
+
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace playback = btseeker::playback;
+using btseeker::app::fromGbk;
+using btseeker::app::toGbk;
+using btseeker::app::displayLine;
+
+OnlinePlay::OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searchPage,
+                       FetchFactory fetchFactory)
+    : QObject(&window),
+      m_window(window),
+      m_player(player),
+      m_settings(window.settings()),
+      m_fetchFactory(fetchFactory ? std::move(fetchFactory)
+                                  : FetchFactory(playback::httpPageFetch)),
+      m_filler(new PlayListFiller(window.播放列表窗口->文件列表框, this))
+{
+    if (searchPage)
+        connect(searchPage, &SearchPage::resultActivated, this, &OnlinePlay::playResult);
+    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
+    connect(list, &QTreeWidget::itemDoubleClicked, this,
+            [this, list](QTreeWidgetItem *item) { playRow(list->indexOfTopLevelItem(item)); });
+    connect(m_window.播放控件窗口->下一个按钮, &QAbstractButton::clicked, this,
+            &OnlinePlay::playNextRow);
+}
+
+void OnlinePlay::showStatus(const std::string &gbkText)
+{
+    m_player.panel().showStatus(fromGbk(gbkText));
+}
+
+void OnlinePlay::cancelLookup()
+{
+    m_lookup.cancel();
+    m_lookupRunning = false;
+}
+
+void OnlinePlay::cancelResolution() { m_resolution.cancel(); }
+
+void OnlinePlay::playResult(int, const btseeker::search::SearchResult &result)
+{
+    startFileListLookup(result.link);
+}
+
+void OnlinePlay::startFileListLookup(const std::optional<std::string> &selectedResultLink)
+{
+    cancelLookup();
+    cancelResolution();
+    // Closed first: the closing it reports ends the previous open, not this one.
+    m_player.engine().Close();
+    playback::PlaybackState &state = m_player.state();
+    const std::string hash = playback::beginFileListLookup(state, selectedResultLink);
+    m_window.showPlayerPage();
+    showStatus(playback::lookupStatusText());
+    const PlayListFiller::FillHandle fill = m_filler->restart();
+
+    m_lookupRunning = true;
+    m_lookup.start(
+        [this, hash, fill](const std::atomic<bool> &cancel) {
+            return playback::runFileListLookup(
+                hash, m_settings, m_fetchFactory(&cancel),
+                [this, &fill](const playback::FileListRow &row) {
+                    m_filler->push(fill, {displayLine(row.text), {}, row.index});
+                },
+                &cancel);
+        },
+        [this, fill](playback::FileListOutcome found) {
+            // After the rows: the lookup ends once the list shows all of them.
+            auto outcome = std::make_shared<playback::FileListOutcome>(std::move(found));
+            m_filler->finish(fill, [this, generation = m_lookup.generation(), outcome] {
+                finishLookup(generation, std::move(*outcome));
+            });
+        });
+}
+
+void OnlinePlay::finishLookup(unsigned generation, playback::FileListOutcome outcome)
+{
+    if (generation != m_lookup.generation())
+        return;
+    m_lookupRunning = false;
+    playback::PlaybackState &state = m_player.state();
+    if (outcome.failure) {
+        MessageBoxes::error(&m_window, fromGbk(outcome.failure->caption),
+                            fromGbk(outcome.failure->text));
+        if (generation != m_lookup.generation())
+            return;  // a new lookup started while the box was open
+        state.lookupBusy = true;
+        showStatus(outcome.failure->text);
+        m_player.setFullScreen(false);
+        m_window.showSearchPage();
+        m_player.panel().setCaption({});
+        playback::finishFileListLookup(state, outcome);  // clears lookupBusy
+        m_player.panel().restoreIdleLogo();
+        emit lookupFinished(false);
+        return;
+    }
+    if (!playback::finishFileListLookup(state, outcome))
+        return;
+    emit lookupFinished(true);
+    playRow(state.currentEntryRow);
+}
+
+void OnlinePlay::playRow(int row)
+{
+    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
+    QTreeWidgetItem *item = list->topLevelItem(row);
+    if (!item)
+        return;
+    list->setCurrentItem(item);
+    startPlayEntry();
+}
+
+void OnlinePlay::playNextRow() { playRow(m_player.state().currentEntryRow + 1); }
+
+void OnlinePlay::startPlayEntry()
+{
+    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
+    QTreeWidgetItem *item = list->currentItem();
+    if (!item)
+        return;
+    cancelResolution();
+    m_player.engine().Close();  // first: its closing belongs to the previous open
+    playback::PlaybackState &state = m_player.state();
+    const playback::PlayEntryStep step = playback::beginPlayEntry(
+        state, list->indexOfTopLevelItem(item), entryIndexOf(*item), toGbk(localPathOf(*item)));
+    if (step == playback::PlayEntryStep::OpenLocal) {
+        m_player.openPlayAddress();
+        return;
+    }
+
+    showStatus(playback::resolveStatusText());
+    m_resolution.start(
+        [this, hash = state.lookupHash,
+         index = state.entryIndexText](const std::atomic<bool> &cancel) {
+            return playback::resolveAddress(hash, index, m_settings, m_fetchFactory(&cancel),
+                                            &cancel);
+        },
+        [this](const playback::Resolution &resolution) { finishResolution(resolution); });
+}
+
+void OnlinePlay::finishResolution(const playback::Resolution &resolution)
+{
+    const unsigned generation = m_resolution.generation();
+    playback::PlaybackState &state = m_player.state();
+    if (playback::finishPlayEntry(state, resolution)) {
+        m_player.openPlayAddress(true);
+        emit resolutionFinished(true);
+        return;
+    }
+    if (resolution.failure) {
+        MessageBoxes::error(&m_window, fromGbk(resolution.failure->caption),
+                            fromGbk(resolution.failure->text));
+        if (generation == m_resolution.generation())
+            showStatus(resolution.failure->text);
+    }
+    emit resolutionFinished(false);
+}
+
+void OnlinePlay::takeOverPlayList()
+{
+    if (running()) {
+        playback::PlaybackState &state = m_player.state();
+        state.lookupBusy = false;
+        state.openPending = false;
+        m_player.panel().setCaption({});
+    }
+    cancelLookup();
+    cancelResolution();
+    m_filler->clear();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Online play of a torrent: the file-list lookup by info hash fills 文件列表框, then
+// the selected row is resolved by the video-address service and opened in the engine.
+// Service requests run on worker threads; what they find comes back to the UI thread.
+//
+// One lookup and one resolution at a time: a new lookup cancels the running lookup and
+// resolution and drops the rows the old lookup still had queued; a new play of a row
+// cancels the running resolution. After a failed resolution nothing is opened.
+
+#include "app/jobs/cancellable_job.h"
+#include "app/online/online_play_rows.h"
+#include "config/settings.h"
+#include "playback/address_resolution.h"
+#include "playback/file_list.h"
+#include "playback/page_fetch.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class MainWindow;
+class PlayerPage;
+class SearchPage;
+
+namespace btseeker::search {
+struct SearchResult;
+}
+
+class OnlinePlay : public QObject {
+    Q_OBJECT
+public:
+    // Makes the page reader for one request; it should give up when cancel turns true.
+    using FetchFactory =
+        std::function<btseeker::playback::PageFetch(const std::atomic<bool> *cancel)>;
+
+    // Binds the result activation of the search page (double click, Enter and
+    // "在线播放"), the play list's double click and the control bar's 下一个按钮.
+    OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searchPage,
+               FetchFactory fetchFactory = {});
+
+    PlayListFiller &playList() { return *m_filler; }
+
+    // True while a lookup or a resolution of this object is under way.
+    bool running() const { return m_lookupRunning || m_resolution.running(); }
+    // Waits until every worker, cancelled ones included, has returned; false on time-out.
+    bool waitForWorkers(int timeoutMs)
+    {
+        return m_lookup.waitForWorkers(timeoutMs) && m_resolution.waitForWorkers(timeoutMs);
+    }
+
+public slots:
+    // startFileListLookup: the hash is pendingInfoHash when set, else the info hash of
+    // the selected result's magnet link; with neither the lookup takes the failure path.
+    void startFileListLookup(const std::optional<std::string> &selectedResultLink);
+    void playResult(int index, const btseeker::search::SearchResult &result);
+    // startPlayEntry: plays the selected row of 文件列表框.
+    void startPlayEntry();
+    // Selects the row and plays it; nothing for a row that does not exist.
+    void playRow(int row);
+    // 下一个按钮: the row after the one played last.
+    void playNextRow();
+    // A local opening takes the play list over: the running lookup and resolution stop,
+    // their texts leave 标签1 and the list is emptied (with the rows still queued).
+    void takeOverPlayList();
+
+signals:
+    // A lookup reached its end: rows listed (its first row is being played) or failed.
+    void lookupFinished(bool listed);
+    // A resolution reached its end; on success the engine has been asked to open.
+    void resolutionFinished(bool resolved);
+
+private:
+    void cancelLookup();
+    void cancelResolution();
+    void finishLookup(unsigned generation, btseeker::playback::FileListOutcome outcome);
+    void finishResolution(const btseeker::playback::Resolution &resolution);
+    void showStatus(const std::string &gbkText);
+
+    MainWindow &m_window;
+    PlayerPage &m_player;
+    btseeker::config::Settings m_settings;  // a copy: workers read it
+    FetchFactory m_fetchFactory;
+    PlayListFiller *m_filler;
+    bool m_lookupRunning = false;  // until its rows are in the list
+    // Last: they cancel and wait for their workers before anything the workers read goes.
+    btseeker::app::CancellableJob m_lookup{this};
+    btseeker::app::CancellableJob m_resolution{this};
+};

@@ -1,0 +1,18 @@
+#include "app/player/player_page_binding.h"
+
+#include "app/player/local_open.h"
+#include "app/player/player_keys.h"
+#include "app/player/player_tracks.h"
+
+PlayerBinding bindPlayer(MainWindow &window, SearchPage *searchPage, PlayerOptions options,
+                         OnlinePlay::FetchFactory fetchFactory)
+{
+    PlayerBinding binding;
+    binding.playerPage = new PlayerPage(window, std::move(options));
+    binding.onlinePlay =
+        new OnlinePlay(window, *binding.playerPage, searchPage, std::move(fetchFactory));
+    binding.localOpen = new LocalOpen(window, *binding.playerPage, *binding.onlinePlay);
+    binding.tracks = new PlayerTracks(window, *binding.playerPage);
+    binding.keys = new PlayerKeys(window, *binding.playerPage);
+    return binding;
+}

@@ -1,0 +1,227 @@
+#include "app/web/web_pages.h"
+
+#include "app/widgets/flat_button.h"
+#include "app/frame/main_window.h"
+#include "app/search/search_page.h"
+#include "app/text/gbk_text.h"
+#include "web/browser_view.h"
+#include "web/popup_interceptor_view.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+using btseeker::web::BrowserView;
+
+namespace {
+
+// The text after the last ":" of a link, the whole link when it has none.
+std::string hashOf(const std::string &link)
+{
+    const auto colon = link.rfind(':');
+    return colon == std::string::npos ? link : link.substr(colon + 1);
+}
+
+}  // namespace
+
+WebPages::WebPages(MainWindow &window)
+    : QObject(&window), m_window(window), m_controls(window.webControls())
+{
+    MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
+    connect(w.高级选择夹1, &QTabWidget::currentChanged, this, &WebPages::onPageChanged);
+    connect(c.关闭按钮1, &FlatButton::clicked, this, &WebPages::closeWebPlay);
+    connect(c.时钟3, &QTimer::timeout, this, &WebPages::hideLoadingBanner);
+    connect(w.actionPlayOnlineChannel1, &QAction::triggered, this,
+            &WebPages::startWebPlayOfSelection);
+    for (BrowserView *browser : {c.互联网浏览器1, c.影音互联网浏览器, c.播放互联网浏览器}) {
+        browser->setPopupInterceptor(c.拦截互联网浏览器母体);
+        connect(browser, &BrowserView::loadFinished, this,
+                [this, browser] { dropInterceptedPopups(browser); });
+    }
+    // A browser covers the controls of its page, as a browser window would; the
+    // loading text of the web-play page shows only while its browser is hidden.
+    c.播放互联网浏览器->raise();
+    // The window's test for an active web play reads this copy of the address.
+    connect(c.播放互联网浏览器, &BrowserView::addressChanged, this,
+            [this](const QString &address) { m_window.webPlayAddress = address; });
+    connect(&w, &MainWindow::firstActivationFinished, this,
+            [this] { m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress()); });
+}
+
+void WebPages::onPageChanged(int page)
+{
+    switch (page) {
+    case MainWindow::TvPage:
+        showTvPage();
+        break;
+    case MainWindow::VideoPage:
+        showVideoPage();
+        break;
+    case MainWindow::WebPlayPage:
+        showWebPlayPage();
+        break;
+    default:
+        hideWebControls();
+        if (page == MainWindow::SearchPage)
+            m_window.searchControls().focusSearchBox();
+        break;
+    }
+}
+
+void WebPages::hideWebControls()
+{
+    WebPageControls &c = m_controls;
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             c.电视loge标签, c.电视直播标签, c.网络影音标签, c.网络播放标签, c.关闭按钮1,
+             c.互联网浏览器1, c.影音互联网浏览器, c.播放互联网浏览器})
+        control->hide();
+}
+
+void WebPages::showLoadingBanner()
+{
+    m_controls.电视loge标签->resize(m_window.width(), m_window.高级选择夹1->height());
+    m_controls.电视loge标签->show();
+}
+
+void WebPages::showTvPage()
+{
+    MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
+    const QTabWidget *tabs = w.高级选择夹1;
+    if (c.互联网浏览器1->address() != w.tvMakerPageAddress) {
+        showLoadingBanner();
+        // 9 pixels left of the page and 35 wider: the browser's border and scroll bar
+        // lie outside the visible page.
+        c.互联网浏览器1->setGeometry(-9, 1, tabs->width() + 35, tabs->height());
+        c.互联网浏览器1->navigate(w.tvMakerPageAddress);
+    }
+    c.网络影音标签->hide();
+    if (c.电视直播标签->width() != w.width())
+        c.电视直播标签->resize(w.width(), c.电视直播标签->height());
+    c.电视直播标签->show();
+    c.网络播放标签->hide();
+    c.关闭按钮1->hide();
+    c.互联网浏览器1->show();
+    c.影音互联网浏览器->hide();
+    c.播放互联网浏览器->hide();
+}
+
+void WebPages::showVideoPage()
+{
+    MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
+    const QTabWidget *tabs = w.高级选择夹1;
+    if (c.影音互联网浏览器->address() != w.tvPlayerPageAddress) {
+        showLoadingBanner();
+        c.影音互联网浏览器->setGeometry(0, 1, tabs->width(), tabs->height());
+        c.影音互联网浏览器->navigate(w.tvPlayerPageAddress);
+    }
+    c.电视直播标签->hide();
+    QLabel *header = c.网络影音标签;
+    if (header->x() + header->width() != w.width())
+        header->resize(w.width() - header->x(), header->height());
+    header->show();
+    c.网络播放标签->hide();
+    c.关闭按钮1->hide();
+    c.互联网浏览器1->hide();
+    c.影音互联网浏览器->show();
+    c.播放互联网浏览器->hide();
+}
+
+void WebPages::showWebPlayPage()
+{
+    MainWindow &w = m_window;
+    WebPageControls &c = m_controls;
+    const QTabWidget *tabs = w.高级选择夹1;
+    BrowserView *browser = c.播放互联网浏览器;
+    if (browser->size() != tabs->size()) {
+        browser->setGeometry(0, 1, tabs->width(), tabs->height());
+        QLabel *logo = c.在线播放logo标签;
+        logo->move(int(tabs->width() / 2.0 - logo->width() / 2.0),
+                   int(tabs->height() / 2.0 - logo->height() / 2.0));
+    }
+    QLabel *header = c.网络播放标签;
+    if (header->x() + header->width() != w.width()) {
+        header->resize(w.width() - header->x(), header->height());
+        FlatButton *close = c.关闭按钮1;
+        close->move(header->x() + header->width() - close->width(),
+                    int(header->y() + header->height() / 2.0 - close->height() / 2.0));
+    }
+    c.关闭按钮1->show();
+    showLoadedWebPlay();
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             c.电视loge标签, c.电视直播标签, c.网络影音标签, c.互联网浏览器1, c.影音互联网浏览器})
+        control->hide();
+}
+
+void WebPages::showLoadedWebPlay()
+{
+    BrowserView *browser = m_controls.播放互联网浏览器;
+    const QString address = browser->address();
+    // Until its first page has loaded the browser is a white page: the loading text
+    // under it stays in view instead.
+    if (BrowserView::isBlankAddress(address) || address.isEmpty() || !m_webPlayLoaded)
+        return;
+    if (m_webPlayChannel == 1)
+        m_controls.网络播放标签->show();
+    browser->show();
+}
+
+void WebPages::startWebPlayOfSelection()
+{
+    const SearchPage *page = m_window.findChild<SearchPage *>();
+    const auto result = page ? page->selected() : std::nullopt;
+    if (result)
+        startWebPlay(result->link);
+}
+
+void WebPages::startWebPlay(const std::string &link)
+{
+    const std::vector<std::string> &channels = m_window.playChannels();
+    if (channels.empty() || channels.front().empty())
+        return;
+    m_webPlayLoaded = false;
+    m_controls.播放互联网浏览器->hide();
+    m_controls.播放互联网浏览器->navigate(btseeker::app::fromGbk(channels.front() + hashOf(link)));
+    m_webPlayChannel = 1;
+    if (m_window.高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
+        onPageChanged(MainWindow::WebPlayPage);
+    else
+        m_window.高级选择夹1->setCurrentIndex(MainWindow::WebPlayPage);
+}
+
+void WebPages::closeWebPlay()
+{
+    m_webPlayLoaded = false;
+    m_window.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
+    m_controls.播放互联网浏览器->hide();
+    m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress());
+}
+
+void WebPages::dropInterceptedPopups(BrowserView *loaded)
+{
+    m_controls.拦截互联网浏览器母体->dropInterceptedPopups();
+    if (loaded != m_controls.播放互联网浏览器) {
+        m_controls.时钟3->start(1000);
+        return;
+    }
+    if (!BrowserView::isBlankAddress(loaded->address()))
+        m_webPlayLoaded = true;
+    // The header lies over every page; it only belongs on the web-play page.
+    if (m_window.高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
+        showLoadedWebPlay();
+}
+
+void WebPages::hideLoadingBanner()
+{
+    m_controls.时钟3->stop();
+    m_controls.时钟3->setInterval(0);
+    m_controls.电视loge标签->hide();
+}

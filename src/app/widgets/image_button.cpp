@@ -1,0 +1,32 @@
+#include "app/widgets/image_button.h"
+
+#include <QPainter>
+
+ImageButton::ImageButton(const QString &normalPicture, const QString &hoverPicture, QWidget *parent)
+    : QAbstractButton(parent), m_normal(normalPicture), m_hover(hoverPicture)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize ImageButton::sizeHint() const { return m_normal.size(); }
+
+void ImageButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPixmap &picture = (m_hovered || isDown()) && !m_hover.isNull() ? m_hover : m_normal;
+    painter.drawPixmap(rect(), picture);
+}
+
+void ImageButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ImageButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
