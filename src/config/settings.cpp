@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include "base/capped_file.h"
+#include "base/xdg_folder.h"
 
 #include <algorithm>
 #include <array>
@@ -325,15 +326,8 @@ std::string settingsPath(const std::string &explicitPath)
         return explicitPath;
     if (std::string fromEnvironment = environment("BTSEEKER_CONFIG"); !fromEnvironment.empty())
         return fromEnvironment;
-    // XDG: a relative XDG_CONFIG_HOME is invalid and ignored.
-    std::string base = environment("XDG_CONFIG_HOME");
-    if (base.empty() || base.front() != '/') {
-        const std::string home = environment("HOME");
-        if (home.empty())
-            return {};
-        base = home + "/.config";
-    }
-    return base + "/btseeker/btseeker.ini";
+    const std::string base = base::xdgFolder("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? std::string() : base + "/btseeker/btseeker.ini";
 }
 
 LoadedSettings loadSettings(const std::string &explicitPath)

@@ -1,0 +1,37 @@
+#include "history/play_key.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace btseeker::history {
+
+std::string torrentPlayKey(std::string_view infoHash, int fileIndex)
+{
+    std::string key = "btih:";
+    for (char c : infoHash)
+        key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return key + "/" + std::to_string(fileIndex);
+}
+
+std::string localPlayKey(const std::string &pathOrAddress)
+{
+    if (pathOrAddress.find("://") != std::string::npos)
+        return pathOrAddress;
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(pathOrAddress, error);
+    return error ? pathOrAddress : canonical.string();
+}
+
+std::optional<std::int64_t> resumePositionMs(const Play &play)
+{
+    if (play.durationMs <= 0)
+        return std::nullopt;
+    // In integers: position / duration within [5 %, 95 %].
+    const std::int64_t scaled = play.positionMs * 100;
+    if (scaled < play.durationMs * 5 || scaled > play.durationMs * 95)
+        return std::nullopt;
+    return play.positionMs;
+}
+
+}  // namespace btseeker::history
