@@ -287,14 +287,19 @@ void OpeningArgumentsTest::oversizedOrMalformedMessagesAreDropped()
     SingleInstance instance;
     QCOMPARE(instance.claim({}), SingleInstance::Role::Running);
     QSignalSpy received(&instance, &SingleInstance::argumentsReceived);
+    QSignalSpy refused(&instance, &SingleInstance::messageRefused);
     QByteArray oversized(4, '\0');
     qToBigEndian(static_cast<quint32>(SingleInstance::kMostMessageBytes + 1), oversized.data());
     for (const QByteArray &message : {oversized, framed("abc")}) {
+        const int refusedBefore = refused.count();
         QLocalSocket client;
         client.connectToServer(SingleInstance::socketPath());
         QVERIFY(client.waitForConnected(5000));
         client.write(message);
+        // The instance's own refusal, not its time-out (which would also drop it).
         // The instance lives on this thread: wait with its event loop running.
+        QTRY_COMPARE_WITH_TIMEOUT(refused.count(), refusedBefore + 1,
+                                  SingleInstance::kReadTimeoutMs * 4);
         QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
         QVERIFY(client.readAll().isEmpty());
     }
