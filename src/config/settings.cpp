@@ -1,9 +1,7 @@
 #include "config/settings.h"
 
 #include "base/capped_file.h"
-#include "base/terminal_text.h"
 #include "base/xdg_folder.h"
-#include "config/ini_text.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +20,15 @@ namespace {
 
 constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
+std::string_view trimmed(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 bool allDigits(std::string_view text)
 {
     if (text.empty())
@@ -33,17 +40,12 @@ bool allDigits(std::string_view text)
     return true;
 }
 
-bool parseWhole(std::string_view value, Range range, long long &number)
+bool parseWhole(std::string_view value, long long minimum, long long maximum, long long &number)
 {
     if (!allDigits(value))
         return false;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && number >= range.lowest && number <= range.highest;
-}
-
-std::string rangeText(Range range)
-{
-    return std::to_string(range.lowest) + " to " + std::to_string(range.highest);
+    return error == std::errc() && number >= minimum && number <= maximum;
 }
 
 bool isHostChar(char c)
@@ -85,8 +87,8 @@ std::string checkHost(std::string_view value)
     if (rest.empty())
         return {};
     long long port = 0;
-    if (!parseWhole(rest.substr(1), kPortRange, port))
-        return "port must be a number from " + rangeText(kPortRange);
+    if (!parseWhole(rest.substr(1), 1, 65535, port))
+        return "port must be a number from 1 to 65535";
     return {};
 }
 
@@ -131,18 +133,21 @@ std::string applyText(Settings &settings, std::string_view value)
 template <long Settings::*member>
 std::string applySeconds(Settings &settings, std::string_view value)
 {
+    constexpr long long maximum = 24 * 60 * 60;
     long long number = 0;
-    if (!parseWhole(value, kSecondsRange, number))
-        return "must be a whole number of seconds from " + rangeText(kSecondsRange);
+    if (!parseWhole(value, 1, maximum, number))
+        return "must be a whole number of seconds from 1 to " + std::to_string(maximum);
     settings.*member = static_cast<long>(number);
     return {};
 }
 
 std::string applyMaxBodyBytes(Settings &settings, std::string_view value)
 {
+    // Page positions are 32-bit: a body must stay well below 2 GiB.
+    constexpr long long maximum = 1024LL * 1024 * 1024;
     long long number = 0;
-    if (!parseWhole(value, kBodyBytesRange, number))
-        return "must be a whole number of bytes from " + rangeText(kBodyBytesRange);
+    if (!parseWhole(value, 1, maximum, number))
+        return "must be a whole number of bytes from 1 to " + std::to_string(maximum);
     settings.maxBodyBytes = number;
     return {};
 }
@@ -154,6 +159,46 @@ std::string applySwitch(Settings &settings, std::string_view value)
     if (value != "true" && value != "false")
         return "must be true or false";
     settings.*member = value == "true";
+    return {};
+}
+
+template <long long Settings::*member, long long minimum, long long maximum>
+std::string applyWhole(Settings &settings, std::string_view value)
+{
+    long long number = 0;
+    if (!parseWhole(value, minimum, maximum, number))
+        return "must be a whole number from " + std::to_string(minimum) + " to "
+               + std::to_string(maximum);
+    settings.*member = number;
+    return {};
+}
+
+std::string applyListenPort(Settings &settings, std::string_view value)
+{
+    long long port = 0;
+    if (!parseWhole(value, 0, 65535, port))
+        return "must be a port from 0 (any free port) to 65535";
+    settings.listenPort = static_cast<long>(port);
+    return {};
+}
+
+// A folder path must be absolute: the cache is emptied, so a relative path would
+// depend on where the program was started.
+std::string checkFolder(std::string_view value)
+{
+    return value.empty() || value.front() == '/' ? std::string() : "must be an absolute path";
+}
+
+std::string applyPlaySource(Settings &settings, std::string_view value)
+{
+    if (value == "service")
+        settings.source = PlaySource::Service;
+    else if (value == "peers")
+        settings.source = PlaySource::Peers;
+    else if (value == "service-then-peers")
+        settings.source = PlaySource::ServiceThenPeers;
+    else
+        return "must be service, peers or service-then-peers";
     return {};
 }
 
@@ -171,6 +216,7 @@ constexpr std::array kKeys = {
     Key{"hosts", "address", applyText<&Settings::addressHost, checkHost>},
     Key{"play", "addressPassPhrase", applyText<&Settings::addressPassPhrase, checkNotEmpty>},
     Key{"play", "engineGuid", applyText<&Settings::engineGuid, checkGuid>},
+    Key{"play", "source", applyPlaySource},
     Key{"pages", "makerHomePage", applyText<&Settings::makerHomePage, checkPage>},
     Key{"pages", "thunderDownloadPage", applyText<&Settings::thunderDownloadPage, checkPage>},
     Key{"pages", "thunderPlayerDownloadPage",
@@ -182,6 +228,15 @@ constexpr std::array kKeys = {
     Key{"search", "mergeSameTorrents", applySwitch<&Settings::mergeSameTorrents>},
     Key{"tools", "magnetHandlerPrefix", applyText<&Settings::magnetHandlerPrefix, checkAnyText>},
     Key{"tools", "playerCommand", applyText<&Settings::playerCommand, checkAnyText>},
+    Key{"peers", "cacheFolder", applyText<&Settings::cacheFolder, checkFolder>},
+    Key{"peers", "cacheLimitMB", applyWhole<&Settings::cacheLimitMB, 1, 1024LL * 1024 * 1024>},
+    Key{"peers", "keepFiles", applySwitch<&Settings::keepFiles>},
+    Key{"peers", "uploadLimitKiBps", applyWhole<&Settings::uploadLimitKiBps, 0, 1024 * 1024>},
+    Key{"peers", "dht", applySwitch<&Settings::dht>},
+    Key{"peers", "localDiscovery", applySwitch<&Settings::localDiscovery>},
+    Key{"peers", "portMapping", applySwitch<&Settings::portMapping>},
+    Key{"peers", "listenPort", applyListenPort},
+    Key{"peers", "metadataTimeout", applySeconds<&Settings::metadataTimeoutSeconds>},
 };
 
 bool knownSection(std::string_view section)
@@ -212,29 +267,41 @@ Settings defaults()
     return settings;
 }
 
+// Problems quote bytes of the file and are printed to a terminal: control bytes (C0,
+// DEL and the UTF-8 form of C1) are shown escaped, "\x1b", never sent as they are.
+std::string escapeNonPrintable(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&](unsigned char byte) {
+        out.append("\\x").push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 0xF]);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < text.size()
+                        && static_cast<unsigned char>(text[i + 1]) >= 0x80
+                        && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c1) {
+            escape(byte);
+            escape(static_cast<unsigned char>(text[++i]));
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else {
+            out.push_back(static_cast<char>(byte));
+        }
+    }
+    return out;
+}
+
 std::string environment(const char *name)
 {
     const char *value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
-std::string valueProblem(std::string_view name, std::string_view problem)
-{
-    return "\"" + std::string(name) + "\" " + std::string(problem);
-}
-
 }  // namespace
-
-std::string settingProblem(std::string_view section, std::string_view name,
-                           std::string_view value)
-{
-    const Key *key = findKey(section, name);
-    if (!key)
-        return "unknown key \"" + std::string(name) + "\" in [" + std::string(section) + "]";
-    Settings scratch;
-    const std::string problem = key->apply(scratch, trimmedIniText(value));
-    return problem.empty() ? problem : valueProblem(name, problem);
-}
 
 LoadedSettings parseSettings(const std::string &iniText)
 {
@@ -249,12 +316,12 @@ LoadedSettings parseSettings(const std::string &iniText)
     bool sectionReported = false;  // keys below a reported header are skipped silently
     std::set<std::pair<std::string, std::string>> seen;
     const auto report = [&](int line, std::string message) {
-        loaded.problems.push_back({line, base::escapeControlBytes(message)});
+        loaded.problems.push_back({line, escapeNonPrintable(message)});
     };
 
     for (int lineNumber = 1; !rest.empty(); ++lineNumber) {
         const std::size_t newline = rest.find('\n');
-        const std::string_view line = trimmedIniText(rest.substr(0, newline));
+        const std::string_view line = trimmed(rest.substr(0, newline));
         rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
 
         if (line.empty() || line.front() == ';' || line.front() == '#')
@@ -266,7 +333,7 @@ LoadedSettings parseSettings(const std::string &iniText)
                 sectionReported = true;
                 continue;
             }
-            section = std::string(trimmedIniText(line.substr(1, line.size() - 2)));
+            section = std::string(trimmed(line.substr(1, line.size() - 2)));
             sectionKnown = knownSection(section);
             sectionReported = !sectionKnown;
             if (!sectionKnown)
@@ -278,8 +345,8 @@ LoadedSettings parseSettings(const std::string &iniText)
             report(lineNumber, "malformed line (expected key = value)");
             continue;
         }
-        const std::string name(trimmedIniText(line.substr(0, equals)));
-        const std::string_view value = trimmedIniText(line.substr(equals + 1));
+        const std::string name(trimmed(line.substr(0, equals)));
+        const std::string_view value = trimmed(line.substr(equals + 1));
         if (name.empty()) {
             report(lineNumber, "malformed line (no key before \"=\")");
             continue;
@@ -298,7 +365,7 @@ LoadedSettings parseSettings(const std::string &iniText)
             report(lineNumber, "key \"" + name + "\" given again; this value is used");
         const std::string problem = key->apply(loaded.settings, value);
         if (!problem.empty())
-            report(lineNumber, valueProblem(name, problem) + "; the value is ignored");
+            report(lineNumber, "\"" + name + "\" " + problem + "; the value is ignored");
     }
     return loaded;
 }
