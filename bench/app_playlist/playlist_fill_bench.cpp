@@ -69,7 +69,7 @@ void fillPlayList(benchmark::State &state)
     const PlayerBinding player = bindPlayer(window, nullptr, options, instantServices());
     window.show();
     window.showPlayerPage();
-    QTreeWidget *list = window.companions().播放列表窗口->文件列表框;
+    QTreeWidget *list = window.播放列表窗口->文件列表框;
     MessageBoxes::setHook([](const MessageBoxRequest &) { return QMessageBox::Ok; });
 
     for (auto _ : state) {
@@ -93,7 +93,8 @@ void fillPlayList(benchmark::State &state)
         QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
         heartbeat.start();
         clock.start();
-        player.onlinePlay->startFileListLookup("2AA85CAF4F88816FF7221C108D909077D7EBCB79");
+        player.onlinePlay->startFileListLookup(
+            "magnet:?xt=urn:btih:2AA85CAF4F88816FF7221C108D909077D7EBCB79");
         loop.exec();
         heartbeat.stop();
         if (totalMs < 0) {

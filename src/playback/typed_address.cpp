@@ -4,11 +4,14 @@
 
 namespace btseeker::playback {
 
-TypedAddress readTypedAddress(std::string_view typed)
+TypedAddressAction takeTypedAddress(PlaybackState &state, std::string_view typed)
 {
-    if (torrent::isMagnetLink(typed))
-        return {TypedAddressAction::LookUpMagnet, torrent::readMagnetHash(typed).hash};
-    return {TypedAddressAction::OpenAddress, std::string(typed)};
+    if (torrent::isMagnetLink(typed)) {
+        state.pendingInfoHash = torrent::infoHashFromMagnet(typed);
+        return TypedAddressAction::LookUpMagnet;
+    }
+    state.playAddress = std::string(typed);
+    return TypedAddressAction::OpenAddress;
 }
 
 }  // namespace btseeker::playback

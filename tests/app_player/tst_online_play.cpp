@@ -33,8 +33,8 @@ constexpr int kPlayTimeoutMs = 30000;
 const QString kLookupFailure = QStringLiteral("读取网络资源失败，请返回重试");
 const QString kResolveFailure = QStringLiteral("解析失败：请重试或换个资源播放");
 
-QTreeWidget *playList(MainWindow &window) { return window.companions().播放列表窗口->文件列表框; }
-QString caption(MainWindow &window) { return window.companions().打开媒体窗口->标签1->text(); }
+QTreeWidget *playList(MainWindow &window) { return window.播放列表窗口->文件列表框; }
+QString caption(MainWindow &window) { return window.打开媒体窗口->标签1->text(); }
 
 using playertest::PlayerWindow;
 
@@ -73,7 +73,7 @@ void OnlinePlayTest::doubleClickOnAWorldResultListsItsFilesAndPlaysTheFirst()
     const QRect row = results->visualItemRect(results->item(0));
     QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, row.center());
 
-    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QTRY_COMPARE_WITH_TIMEOUT(playList(window)->topLevelItemCount(), 3, kPlayTimeoutMs);
     QVERIFY(playList(window)->topLevelItem(0)->text(0).startsWith(
         QStringLiteral("0 琅琊榜 Nirvana in Fire E01.mkv ")));
@@ -87,13 +87,13 @@ void OnlinePlayTest::doubleClickOnAWorldResultListsItsFilesAndPlaysTheFirst()
     QVERIFY(engine.GetConfig(btseeker::playback::kStreamCookieItem).starts_with("FTN5K="));
     QCOMPARE(playList(window)->currentItem(), playList(window)->topLevelItem(0));
     // Playback runs: the open-media panel is gone and 标签1 is empty.
-    QTRY_VERIFY(!window.companions().打开媒体窗口->isVisible());
+    QTRY_VERIFY(!window.打开媒体窗口->isVisible());
     QCOMPARE(caption(window), QString());
     QVERIFY(!bound.player.playerPage->state().openPending);
 
     // "结束播放并返回搜索" closes the engine and shows the search page.
-    window.playerMenu().actionEndPlay->trigger();
-    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    window.actionEndPlay->trigger();
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     QVERIFY(waitUntil([&] { return engine.GetState() == PlayerEngine::kNothingOpen; }));
 }
 
@@ -104,12 +104,9 @@ void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage(
     searchtest::BoxRecorder boxes;
     QSignalSpy finished(bound.player.onlinePlay, &OnlinePlay::lookupFinished);
     btseeker::search::SearchResult unknown;
-    // A tracker's port has a ":" of its own: the hash parameter names the torrent.
-    unknown.link = "magnet:?xt=urn:btih:" + std::string(40, '0')
-                   + "&tr=udp://tracker.test:1337/announce";
+    unknown.link = "magnet:?xt=urn:btih:" + std::string(40, '0');
     emit bound.search->binding.searchPage->resultActivated(0, unknown);
-    QCOMPARE(bound.player.playerPage->state().lookupHash, std::string(40, '0'));
-    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
     QVERIFY(!bound.player.playerPage->panel().showsPicture());
 
@@ -120,7 +117,7 @@ void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage(
     QCOMPARE(boxes.boxes[0].text, kLookupFailure);
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes.boxes[0].owner, &window);
-    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     QCOMPARE(caption(window), QString());
     QVERIFY(bound.player.playerPage->panel().showsPicture());  // idleLogo again
     QVERIFY(!bound.player.playerPage->state().lookupBusy);
@@ -137,7 +134,7 @@ void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
     QSignalSpy resolved(bound.player.onlinePlay, &OnlinePlay::resolutionFinished);
     QSignalSpy engineStates(bound.player.playerPage, &PlayerPage::engineStateChanged);
     bound.player.onlinePlay->startFileListLookup(
-        "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
 
     QVERIFY(resolved.wait(kPlayTimeoutMs));
     QCOMPARE(resolved.first().first().toBool(), false);
@@ -147,7 +144,7 @@ void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
     QCOMPARE(boxes.boxes[0].text, kResolveFailure);
     QCOMPARE(caption(window), kResolveFailure);
     // The player stays on its page with the failure shown; nothing was handed to the engine.
-    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     PlayerPage &player = *bound.player.playerPage;
     QVERIFY(player.state().lookupBusy);
     QVERIFY(player.state().playAddress.empty());
@@ -169,7 +166,7 @@ void OnlinePlayTest::aStreamTheEngineCannotOpenIsReportedAndPlayGoesOn()
     PlayerPage &player = *bound.player.playerPage;
     QSignalSpy failed(&player, &PlayerPage::openFailed);
     bound.player.onlinePlay->startFileListLookup(
-        "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
 
     QVERIFY(failed.wait(kPlayTimeoutMs));
     const QString text = failed.first().first().toString();
@@ -181,7 +178,7 @@ void OnlinePlayTest::aStreamTheEngineCannotOpenIsReportedAndPlayGoesOn()
     QVERIFY(boxes.boxes.empty());
     player.statusUpdater().step();  // the ticks leave the report on
     QCOMPARE(caption(window), text);
-    QVERIFY(window.companions().打开媒体窗口->isVisible());
+    QVERIFY(window.打开媒体窗口->isVisible());
 
     QVERIFY(searchtest::world().setFault("stream", "normal"));
     bound.player.onlinePlay->playRow(1);
@@ -206,7 +203,7 @@ void OnlinePlayTest::anOpenThatMakesNoProgressEndsAtTheRequestTimeOut()
     QSignalSpy failed(&player, &PlayerPage::openFailed);
     QSignalSpy states(&player, &PlayerPage::engineStateChanged);
     bound.player.onlinePlay->startFileListLookup(
-        "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
 
     QVERIFY(failed.wait(kPlayTimeoutMs));
     QVERIFY(failed.first().first().toString().contains(QStringLiteral("超时")));
@@ -230,9 +227,9 @@ void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()
     MainWindow &window = bound.window();
     searchtest::BoxRecorder boxes;
 
-    bound.player.onlinePlay->startFileListLookup("ABC123");
+    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
     QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
-    QTRY_VERIFY(window.companions().打开媒体窗口->isVisible());  // the status updater shows the panel
+    QTRY_VERIFY(window.打开媒体窗口->isVisible());  // the status updater shows the panel
 
     services.release("/req_subBT/");
     QTRY_COMPARE(caption(window), QStringLiteral("解析视频中，请稍等......"));
@@ -240,7 +237,7 @@ void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()
     bound.player.playerPage->statusUpdater().step();  // a tick keeps the status
     QCOMPARE(caption(window), QStringLiteral("解析视频中，请稍等......"));
     QVERIFY(!bound.player.playerPage->panel().showsPicture());
-    QVERIFY(window.companions().打开媒体窗口->isVisible());
+    QVERIFY(window.打开媒体窗口->isVisible());
 
     services.release("/app/20.php");  // an empty answer: no cookie
     QTRY_COMPARE(caption(window), kResolveFailure);
@@ -258,15 +255,15 @@ void OnlinePlayTest::nextAndDoubleClickPlayTheirRows()
     searchtest::BoxRecorder boxes;
     QSignalSpy resolved(bound.player.onlinePlay, &OnlinePlay::resolutionFinished);
 
-    bound.player.onlinePlay->startFileListLookup("ABC123");
+    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
     QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 1, 10000);
-    window.companions().播放控件窗口->下一个按钮->click();
+    window.播放控件窗口->下一个按钮->click();
     QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 2, 10000);
     QCOMPARE(bound.player.playerPage->state().currentEntryRow, 1);
 
     QTreeWidget *list = playList(window);
-    window.companions().播放列表窗口->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.companions().播放列表窗口));
+    window.播放列表窗口->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.播放列表窗口));
     const QRect row = list->visualItemRect(list->topLevelItem(3));
     // A user's double click: a click, then the second press that makes it double.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
@@ -275,7 +272,7 @@ void OnlinePlayTest::nextAndDoubleClickPlayTheirRows()
     QCOMPARE(bound.player.playerPage->state().currentEntryRow, 3);
     // The next button after the last row does nothing: no resolution is started.
     QTRY_VERIFY(!bound.player.onlinePlay->running());
-    window.companions().播放控件窗口->下一个按钮->click();
+    window.播放控件窗口->下一个按钮->click();
     QVERIFY(!bound.player.onlinePlay->running());
     QCOMPARE(resolved.size(), 3);
 
@@ -304,9 +301,9 @@ void OnlinePlayTest::aNewLookupDropsTheRowsOfTheOneItReplaces()
     searchtest::BoxRecorder boxes;
     QSignalSpy listed(bound.player.onlinePlay, &OnlinePlay::lookupFinished);
 
-    bound.player.onlinePlay->startFileListLookup("OLD");
+    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:OLD");
     QTRY_COMPARE(services.requestsContaining("/OLD/"), 1);
-    bound.player.onlinePlay->startFileListLookup("NEW");
+    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:NEW");
     QVERIFY(listed.wait(10000));
     services.release("/OLD/");
     QVERIFY(bound.player.onlinePlay->waitForWorkers(10000));

@@ -281,19 +281,20 @@ TEST_F(FileListLookupTest, CancelledLookupPassesNoFurtherRows)
     EXPECT_TRUE(state.lookupBusy);  // left to the lookup that replaced this one
 }
 
-TEST(FileListLookup, BeginTakesTheHashItIsGivenAndMarksTheLookupBusy)
+TEST(FileListLookup, HashComesFromThePendingHashOnceThenFromTheSelectedResult)
 {
     PlaybackState state;
-    state.currentEntryRow = 4;
-    EXPECT_EQ(beginFileListLookup(state, "FIRSTHASH"), "FIRSTHASH");
+    state.pendingInfoHash = "PENDINGHASH";
+    const std::string link = "magnet:?xt=urn:btih:SELECTEDHASH";
+    EXPECT_EQ(beginFileListLookup(state, link), "PENDINGHASH");
+    EXPECT_TRUE(state.pendingInfoHash.empty());
     EXPECT_TRUE(state.lookupBusy);
     EXPECT_TRUE(state.openPending);
-    EXPECT_EQ(state.currentEntryRow, 0);
-    EXPECT_EQ(beginFileListLookup(state, "SECONDHASH"), "SECONDHASH");
-    EXPECT_EQ(state.lookupHash, "SECONDHASH");
+    EXPECT_EQ(beginFileListLookup(state, link), "SELECTEDHASH");
+    EXPECT_EQ(state.lookupHash, "SELECTEDHASH");
 
-    // No hash: the lookup fails without asking anyone.
-    EXPECT_EQ(beginFileListLookup(state, ""), "");
+    // Nothing selected: no hash, and the lookup fails without asking anyone.
+    EXPECT_EQ(beginFileListLookup(state, std::nullopt), "");
     FakeFetch services;
     config::Settings settings;
     settings.vodHost = settings.vodFallbackHost = "vod.test";

@@ -125,7 +125,6 @@ void SingleInstance::readMessage(QLocalSocket *socket)
     length = qFromBigEndian(length);
     if (length > kMostMessageBytes) {
         socket->abort();
-        emit messageRefused();
         return;
     }
     if (socket->bytesAvailable() < 4 + static_cast<qint64>(length))
@@ -138,7 +137,6 @@ void SingleInstance::readMessage(QLocalSocket *socket)
     in >> arguments;
     if (in.status() != QDataStream::Ok) {
         socket->abort();
-        emit messageRefused();
         return;
     }
     socket->write("1");

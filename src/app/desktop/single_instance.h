@@ -43,9 +43,6 @@ public:
 
 signals:
     void argumentsReceived(const QStringList &arguments);
-    // A message was dropped for what it is (too long, not a list of arguments), not for
-    // its time-out or its sender.
-    void messageRefused();
 
 private:
     void acceptConnections();

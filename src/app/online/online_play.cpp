@@ -1,14 +1,13 @@
 #include "app/online/online_play.h"
 
 #include "app/frame/companion_windows.h"
+#include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/player/player_page.h"
 #include "app/search/search_page.h"
 #include "app/text/gbk_text.h"
-#include "app/widgets/image_button.h"
 #include "playback/playback_messages.h"
-#include "torrent/magnet.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -26,14 +25,14 @@ OnlinePlay::OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searc
       m_settings(window.settings()),
       m_fetchFactory(fetchFactory ? std::move(fetchFactory)
                                   : FetchFactory(playback::httpPageFetch)),
-      m_filler(new PlayListFiller(window.companions().播放列表窗口->文件列表框, this))
+      m_filler(new PlayListFiller(window.播放列表窗口->文件列表框, this))
 {
     if (searchPage)
         connect(searchPage, &SearchPage::resultActivated, this, &OnlinePlay::playResult);
-    QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
+    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
     connect(list, &QTreeWidget::itemDoubleClicked, this,
             [this, list](QTreeWidgetItem *item) { playRow(list->indexOfTopLevelItem(item)); });
-    connect(m_window.companions().播放控件窗口->下一个按钮, &QAbstractButton::clicked, this,
+    connect(m_window.播放控件窗口->下一个按钮, &QAbstractButton::clicked, this,
             &OnlinePlay::playNextRow);
 }
 
@@ -52,16 +51,17 @@ void OnlinePlay::cancelResolution() { m_resolution.cancel(); }
 
 void OnlinePlay::playResult(int, const btseeker::search::SearchResult &result)
 {
-    startFileListLookup(btseeker::torrent::readMagnetHash(result.link).hash);
+    startFileListLookup(result.link);
 }
 
-void OnlinePlay::startFileListLookup(const std::string &infoHash)
+void OnlinePlay::startFileListLookup(const std::optional<std::string> &selectedResultLink)
 {
     cancelLookup();
     cancelResolution();
     // Closed first: the closing it reports ends the previous open, not this one.
     m_player.engine().Close();
-    const std::string hash = m_player.beginLookup(infoHash);
+    playback::PlaybackState &state = m_player.state();
+    const std::string hash = playback::beginFileListLookup(state, selectedResultLink);
     m_window.showPlayerPage();
     showStatus(playback::lookupStatusText());
     const PlayListFiller::FillHandle fill = m_filler->restart();
@@ -90,30 +90,31 @@ void OnlinePlay::finishLookup(unsigned generation, playback::FileListOutcome out
     if (generation != m_lookup.generation())
         return;
     m_lookupRunning = false;
+    playback::PlaybackState &state = m_player.state();
     if (outcome.failure) {
         MessageBoxes::error(&m_window, fromGbk(outcome.failure->caption),
                             fromGbk(outcome.failure->text));
         if (generation != m_lookup.generation())
             return;  // a new lookup started while the box was open
-        m_player.holdLookupFailure();
+        state.lookupBusy = true;
         showStatus(outcome.failure->text);
         m_player.setFullScreen(false);
         m_window.showSearchPage();
         m_player.panel().setCaption({});
-        m_player.finishLookup(outcome);  // clears lookupBusy
+        playback::finishFileListLookup(state, outcome);  // clears lookupBusy
         m_player.panel().restoreIdleLogo();
         emit lookupFinished(false);
         return;
     }
-    if (!m_player.finishLookup(outcome))
+    if (!playback::finishFileListLookup(state, outcome))
         return;
     emit lookupFinished(true);
-    playRow(m_player.state().currentEntryRow);
+    playRow(state.currentEntryRow);
 }
 
 void OnlinePlay::playRow(int row)
 {
-    QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
+    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
     QTreeWidgetItem *item = list->topLevelItem(row);
     if (!item)
         return;
@@ -125,14 +126,15 @@ void OnlinePlay::playNextRow() { playRow(m_player.state().currentEntryRow + 1); 
 
 void OnlinePlay::startPlayEntry()
 {
-    QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
+    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
     QTreeWidgetItem *item = list->currentItem();
     if (!item)
         return;
     cancelResolution();
     m_player.engine().Close();  // first: its closing belongs to the previous open
-    const playback::PlayEntryStep step = m_player.beginPlayEntry(
-        list->indexOfTopLevelItem(item), entryIndexOf(*item), toGbk(localPathOf(*item)));
+    playback::PlaybackState &state = m_player.state();
+    const playback::PlayEntryStep step = playback::beginPlayEntry(
+        state, list->indexOfTopLevelItem(item), entryIndexOf(*item), toGbk(localPathOf(*item)));
     if (step == playback::PlayEntryStep::OpenLocal) {
         m_player.openPlayAddress();
         return;
@@ -140,8 +142,8 @@ void OnlinePlay::startPlayEntry()
 
     showStatus(playback::resolveStatusText());
     m_resolution.start(
-        [this, hash = m_player.state().lookupHash,
-         index = m_player.state().entryIndexText](const std::atomic<bool> &cancel) {
+        [this, hash = state.lookupHash,
+         index = state.entryIndexText](const std::atomic<bool> &cancel) {
             return playback::resolveAddress(hash, index, m_settings, m_fetchFactory(&cancel),
                                             &cancel);
         },
@@ -151,7 +153,8 @@ void OnlinePlay::startPlayEntry()
 void OnlinePlay::finishResolution(const playback::Resolution &resolution)
 {
     const unsigned generation = m_resolution.generation();
-    if (m_player.finishPlayEntry(resolution)) {
+    playback::PlaybackState &state = m_player.state();
+    if (playback::finishPlayEntry(state, resolution)) {
         m_player.openPlayAddress(true);
         emit resolutionFinished(true);
         return;
@@ -168,7 +171,9 @@ void OnlinePlay::finishResolution(const playback::Resolution &resolution)
 void OnlinePlay::takeOverPlayList()
 {
     if (running()) {
-        m_player.abandonOnlinePlay();
+        playback::PlaybackState &state = m_player.state();
+        state.lookupBusy = false;
+        state.openPending = false;
         m_player.panel().setCaption({});
     }
     cancelLookup();

@@ -1,9 +1,9 @@
 #include "app/player/player_page_status.h"
 
 #include "app/frame/companion_windows.h"
+#include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
 #include "app/player/player_page_panel.h"
-#include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
 #include "playback/player_engine.h"
 
@@ -55,16 +55,13 @@ QString PlayerStatusUpdater::timeText(int seconds)
 bool PlayerStatusUpdater::playerPageShown() const
 {
     return m_window.isVisible() && !m_window.isMinimized()
-           && m_window.frame().高级选择夹1->currentIndex() == MainWindow::PlayerPage;
+           && m_window.高级选择夹1->currentIndex() == MainWindow::PlayerPage;
 }
 
 void PlayerStatusUpdater::step()
 {
     const int progress = m_engine.bufferProgress();
     const int state = m_engine.state();
-    // An open medium that is not buffering has ended its open.
-    if (progress <= 0 && mediumOpen(state))
-        btseeker::playback::finishOpen(m_state, btseeker::playback::OpenEnd::Established);
     showLoading(progress, state);
     showTimes();
     showButtons(state);
@@ -76,9 +73,10 @@ void PlayerStatusUpdater::step()
 void PlayerStatusUpdater::transition(int, int newState)
 {
     if (mediumOpen(newState))
-        btseeker::playback::finishOpen(m_state, btseeker::playback::OpenEnd::Established);
+        m_state.openPending = false;
     if (newState == PlayerEngine::kClosing) {
-        btseeker::playback::finishOpen(m_state, btseeker::playback::OpenEnd::Closed);
+        m_state.lookupBusy = false;
+        m_state.openPending = false;
         if (m_closingAction)
             m_closingAction();
     }
@@ -98,6 +96,7 @@ void PlayerStatusUpdater::showLoading(int progress, int state)
         m_panel.setCaption(QStringLiteral("正在缓冲，已完成") + QString::number(progress)
                            + QLatin1Char('%'));
     } else if (mediumOpen(state)) {
+        m_state.openPending = false;
         m_panel.setShown(false);
         m_panel.setCaption({});
     } else {
@@ -108,7 +107,7 @@ void PlayerStatusUpdater::showLoading(int progress, int state)
 
 void PlayerStatusUpdater::showTimes()
 {
-    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
+    PlayerControlWindow *bar = m_window.播放控件窗口;
     const int duration = m_engine.duration() / 1000;
     if (duration != m_durationSeconds) {
         m_durationSeconds = duration;
@@ -126,12 +125,12 @@ void PlayerStatusUpdater::showTimes()
 
 void PlayerStatusUpdater::showButtons(int state)
 {
-    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
+    PlayerControlWindow *bar = m_window.播放控件窗口;
     const bool playing = state == PlayerEngine::kPlaying;
     setVisibleIfChanged(bar->播放按钮, !playing);
     setVisibleIfChanged(bar->暂停按钮, playing);
     const bool indicator = !playing
                            && (state == PlayerEngine::kOpened || state == PlayerEngine::kPaused)
                            && playerPageShown();
-    setVisibleIfChanged(m_window.companions().播放暂停窗口, indicator);
+    setVisibleIfChanged(m_window.播放暂停窗口, indicator);
 }

@@ -1,17 +1,14 @@
 #include "app/widgets/image_button.h"
 
-#include "app/widgets/artwork.h"
-
 #include <QPainter>
 
 ImageButton::ImageButton(const QString &normalPicture, const QString &hoverPicture, QWidget *parent)
-    : QAbstractButton(parent), m_normal(btseeker::app::loadPicture(normalPicture)),
-      m_hover(btseeker::app::loadPicture(hoverPicture))
+    : QAbstractButton(parent), m_normal(normalPicture), m_hover(hoverPicture)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-QSize ImageButton::sizeHint() const { return btseeker::app::pictureSize(m_normal); }
+QSize ImageButton::sizeHint() const { return m_normal.size(); }
 
 void ImageButton::paintEvent(QPaintEvent *)
 {
