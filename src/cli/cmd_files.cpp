@@ -25,10 +25,12 @@ int runFiles(CommandContext &context)
         std::cerr << "btseeker-cli files: warning: no [hosts] vod or vodFallback in the "
                      "settings\n";
 
-    // A magnet link is read as the player reads one.
+    // A magnet link is taken as the player takes one: the hash after its last ":".
+    playback::PlaybackState state;
     const std::string argument = charset::utf8ToGbk(context.args.front());
-    const std::string hash =
-        torrent::isMagnetLink(argument) ? torrent::readMagnetHash(argument).hash : argument;
+    state.pendingInfoHash =
+        torrent::isMagnetLink(argument) ? torrent::infoHashFromMagnet(argument) : argument;
+    const std::string hash = playback::beginFileListLookup(state, std::nullopt);
 
     const playback::FileListOutcome outcome =
         playback::runFileListLookup(hash, settings, playback::httpPageFetch());
