@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,30 @@ CatalogueEntry entryFromJson(const nlohmann::json& item)
     entry.sample = item.value("sample", std::string());
     entry.hash = item.contains("hash") ? item.at("hash").get<std::string>() : sha1Hex(entry.name);
     return entry;
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Each site has its own order: source 1 by relevance (catalogue order), source 2 by
+// popularity, source 3 newest first ("_ctime_"), source 4 oldest first ("-first-asc-").
+void inSiteOrder(int source, std::vector<const CatalogueEntry*>& hits)
+{
+    const auto byHeat = [](auto* a, auto* b) {
+        return a->heat > b->heat;
+    };
+    const auto newest = [](auto* a, auto* b) {
+        return a->created > b->created;
+    };
+    const auto oldest = [](auto* a, auto* b) {
+        return a->created < b->created;
+    };
+    if (source == 2) std::stable_sort(hits.begin(), hits.end(), byHeat);
+    if (source == 3) std::stable_sort(hits.begin(), hits.end(), newest);
+    if (source == 4) std::stable_sort(hits.begin(), hits.end(), oldest);
 }
 
 }  // namespace
@@ -152,25 +177,24 @@ std::vector<const CatalogueEntry*> Catalogue::search(int source, const std::stri
         });
         if (all) hits.push_back(&entry);
     }
-    // Each site has its own order: source 1 by relevance (catalogue order), source 2 by
-    // popularity, source 3 newest first ("_ctime_"), source 4 oldest first ("-first-asc-").
-    const auto byHeat = [](auto* a, auto* b) {
-        return a->heat > b->heat;
-    };
-    const auto newest = [](auto* a, auto* b) {
-        return a->created > b->created;
-    };
-    const auto oldest = [](auto* a, auto* b) {
-        return a->created < b->created;
-    };
-    if (source == 2) std::stable_sort(hits.begin(), hits.end(), byHeat);
-    if (source == 3) std::stable_sort(hits.begin(), hits.end(), newest);
-    if (source == 4) std::stable_sort(hits.begin(), hits.end(), oldest);
+    inSiteOrder(source, hits);
     if (m_madeUp) {
-        if (const auto* madeUp = m_madeUp->hitsFor(keyword, m_entries.size()))
-            for (const auto& entry : *madeUp) hits.push_back(&entry);
+        std::vector<const CatalogueEntry*> madeUp;
+        if (const auto* made = m_madeUp->hitsFor(keyword, m_entries.size()))
+            for (const auto& entry : *made)
+                if (entry.inSource[source - 1]) madeUp.push_back(&entry);
+        inSiteOrder(source, madeUp);
+        hits.insert(hits.end(), madeUp.begin(), madeUp.end());
     }
     return hits;
+}
+
+const CatalogueEntry* Catalogue::findByHash(const std::string& hash) const
+{
+    const std::string lower = lowerAscii(hash);
+    for (const auto& entry : m_entries)
+        if (lowerAscii(entry.hash) == lower) return &entry;
+    return m_madeUp ? m_madeUp->findByHash(lower) : nullptr;
 }
 
 void Catalogue::makeUpHitsForAnyKeyword()

@@ -44,10 +44,14 @@ public:
 
     // Entries of the source's index whose names hold every word of the keyword, ignoring
     // ASCII letter case, in the order that site lists them. An empty keyword finds nothing.
-    // With made-up hits on, every other keyword also finds them, after the catalogue's.
+    // With made-up hits on, every other keyword also finds the site's share of them, after
+    // the catalogue's and in the same order.
     std::vector<const CatalogueEntry*> search(int source, const std::string& keyword) const;
     // Copies share the made-up hits.
     void makeUpHitsForAnyKeyword();
+    // The entry with this 40-digit hash, letter case ignored, made-up hits included once a
+    // search has made them; null when there is none.
+    const CatalogueEntry* findByHash(const std::string& hash) const;
 
 private:
     std::vector<CatalogueEntry> m_entries;

@@ -37,10 +37,21 @@ std::string dateText(int year, int n)
 
 }  // namespace
 
+bool madeUpHitInSource(int n, int source)
+{
+    switch (source) {
+    case 1: return n % 2 == 1 || n % 5 == 0;
+    case 2: return n % 3 == 0;
+    case 3: return n % 4 == 1;
+    case 4: return n % 5 == 2 || n % 12 == 0;
+    default: return false;
+    }
+}
+
 std::vector<CatalogueEntry> madeUpHits(const std::string& keyword, size_t firstOrder)
 {
     std::vector<CatalogueEntry> hits;
-    for (int n = 1; n <= kMadeUpHits; ++n) {
+    for (int n = 1; n <= kMadeUpTorrents; ++n) {
         const Kind& kind = kKinds[size_t(n) % kKinds.size()];
         CatalogueEntry entry;
         entry.name = keyword + " " + std::to_string(2010 + n % 15) + " " + kind.tail + " " +
@@ -53,6 +64,8 @@ std::vector<CatalogueEntry> madeUpHits(const std::string& keyword, size_t firstO
                        {keyword + " " + std::to_string(n) + " sample.mp4", "52.4 MB"}};
         if (n % 3 == 0) entry.files.push_back({"readme.txt", "1 KB"});
         entry.hash = sha1Hex("made up\n" + keyword + "\n" + std::to_string(n));
+        for (int source = 1; source <= 4; ++source)
+            entry.inSource[size_t(source - 1)] = madeUpHitInSource(n, source);
         entry.order = firstOrder + size_t(n - 1);
         hits.push_back(std::move(entry));
     }
@@ -67,7 +80,15 @@ const std::vector<CatalogueEntry>* MadeUpHitStore::hitsFor(const std::string& ke
     if (found != m_hits.end()) return found->second.get();
     if (m_hits.size() >= kKeywords) return nullptr;
     auto hits = std::make_unique<const std::vector<CatalogueEntry>>(madeUpHits(keyword, firstOrder));
+    for (const auto& entry : *hits) m_byHash.emplace(entry.hash, &entry);
     return m_hits.emplace(keyword, std::move(hits)).first->second.get();
+}
+
+const CatalogueEntry* MadeUpHitStore::findByHash(const std::string& lowerHash)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_byHash.find(lowerHash);
+    return found == m_byHash.end() ? nullptr : found->second;
 }
 
 }  // namespace btseeker::world

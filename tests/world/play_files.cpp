@@ -14,14 +14,6 @@ const char* const kStreamCookie = "8c1f4e27a9d35b60f2e71a4c";
 
 namespace {
 
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string lowerAscii(std::string text)
 {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -32,9 +24,7 @@ std::string lowerAscii(std::string text)
 
 const CatalogueEntry* findByHash(const Catalogue& catalogue, const std::string& hash)
 {
-    for (const auto& entry : catalogue.entries())
-        if (sameIgnoringCase(entry.hash, hash)) return &entry;
-    return nullptr;
+    return catalogue.findByHash(hash);
 }
 
 long long sizeInBytes(const std::string& sizeText)

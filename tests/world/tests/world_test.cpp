@@ -1,6 +1,7 @@
 // Starts the real btseeker-world and reads its pages the way the scrapers cut them.
 #include "world/catalogue.h"
 #include "world/gbk.h"
+#include "world/play_files.h"
 #include "world/site_pages.h"
 #include "world/world_launcher.h"
 
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 
 namespace btseeker::world {
@@ -499,6 +502,53 @@ TEST(WorldAnyKeyword, EveryKeywordFillsAFirstPageAfterTheCatalogueHits)
     }
     // The same made-up hits every time.
     EXPECT_EQ(world->get(searchPath(2, "电影", 3)), world->get(searchPath(2, "电影", 3)));
+}
+
+std::string lowerHex(std::string hash)
+{
+    for (auto& c : hash) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return hash;
+}
+
+TEST(WorldAnyKeyword, EachSiteListsItsOwnMadeUpMixAndEveryHitPlays)
+{
+    auto world = WorldProcess::start({"--any-keyword"});
+    ASSERT_TRUE(world) << "btseeker-world did not start";
+    const std::string keyword = "无此关键字";  // no catalogue hit: made-up hits only
+    std::vector<std::vector<std::string>> lists(4);
+    std::map<std::string, int> sitesListing;
+    for (int source = 1; source <= 4; ++source) {
+        const auto page = world->get(searchPath(source, keyword, 1));
+        ASSERT_TRUE(page);
+        for (const Hit& hit : cutSource(source, *page)) {
+            lists[size_t(source - 1)].push_back(lowerHex(hit.hash));
+            ++sitesListing[lowerHex(hit.hash)];
+        }
+        ASSERT_FALSE(lists[size_t(source - 1)].empty()) << "source " << source;
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE(std::vector(lists[a].begin(), lists[a].begin() + 10),
+                      std::vector(lists[b].begin(), lists[b].begin() + 10))
+                << "sources " << a + 1 << " and " << b + 1 << " begin alike";
+    const auto shared = std::count_if(sitesListing.begin(), sitesListing.end(),
+                                      [](const auto& hash) { return hash.second > 1; });
+    EXPECT_GT(shared, 0);
+    EXPECT_LT(size_t(shared), sitesListing.size());
+
+    // The file-list, address and stream services know every one of them.
+    httplib::Client client("127.0.0.1", world->port());
+    for (const auto& [hash, sites] : sitesListing) {
+        SCOPED_TRACE(hash);
+        const auto files = client.Get("/req_subBT/info_hash/" + hash + "/req_num/20/req_offset/0");
+        ASSERT_TRUE(files);
+        EXPECT_NE(files->body.find("\"file_type\":\"video\""), npos) << files->body;
+        const auto stream = client.Get("/stream/" + hash + "/1",
+                                       {{"Cookie", std::string("FTN5K=") + kStreamCookie}});
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->status, 200);
+        EXPECT_EQ(stream->get_header_value("Content-Type"), "video/mp4");
+    }
 }
 
 }  // namespace
