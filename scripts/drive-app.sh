@@ -27,7 +27,7 @@ wait_for() {
 # $work/btseeker.ini with every host pointing at it. Sets address and base.
 start_local_world() {
   mkfifo "$work/world-in"
-  "$build/tests/world/btseeker-world" --port 0 --data "$top/tests/world/data" \
+  "$build/bin/btseeker-world" --port 0 --data "$top/tests/world/data" \
     --exit-on-stdin-eof "$@" <"$work/world-in" >"$work/world-out" 2>"$work/world-err" &
   pids+=($!)
   # The world ends when this fifo closes, with the sourcing script at the latest.

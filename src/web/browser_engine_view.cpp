@@ -7,11 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QStringList>
 
-#ifndef BTSEEKER_WEB_ENGINE_MODULE
-#define BTSEEKER_WEB_ENGINE_MODULE ""
-#endif
 #ifndef BTSEEKER_WEB_ENGINE_FROM_BIN
 #define BTSEEKER_WEB_ENGINE_FROM_BIN ""
 #endif
@@ -22,12 +18,11 @@ namespace {
 
 bool g_loaded = false;
 
-// The installed layout relative to the program first, then where this build made it.
-QStringList moduleCandidates()
+// Relative to the program only: the build tree has the installed layout.
+QString modulePath()
 {
-    return {QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                + QString::fromUtf8(BTSEEKER_WEB_ENGINE_FROM_BIN),
-            QString::fromUtf8(BTSEEKER_WEB_ENGINE_MODULE)};
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/')
+           + QString::fromUtf8(BTSEEKER_WEB_ENGINE_FROM_BIN);
 }
 
 // QtWebEngine asks to be set up before the application object is made, as when it is
@@ -48,10 +43,9 @@ BrowserEngine *loadModule()
     // The program does this before its application object exists; a process that did
     // not (a test) still gets the rule before the engine reads its environment.
     prepareBrowserEngineSandbox();
-    QString failure = QStringLiteral("no module file found");
-    for (const QString &path : moduleCandidates()) {
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            continue;
+    const QString path = modulePath();
+    QString failure = path + QStringLiteral(": no such file");
+    if (QFileInfo::exists(path)) {
         QLibrary library(path);
         g_previousHandler = qInstallMessageHandler(dropLateSetUpNotes);
         using Entry = BrowserEngine *(*)();
