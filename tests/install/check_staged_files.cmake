@@ -1,12 +1,13 @@
 # cmake -DSTAGE=DIR -DAPP_ID=ID -P check_staged_files.cmake: the staged prefix holds the
 # programs, the web-engine module, the desktop entry, the icons, the metadata and the
-# manual page, and the desktop entry and metadata pass their validators.
+# manual pages, and the desktop entry and metadata pass their validators without a hint.
 set(expected
     bin/btseeker
     bin/btseeker-cli
     lib/btseeker/libbtseeker_web_engine.so
-    share/applications/btseeker.desktop
+    share/applications/${APP_ID}.desktop
     share/metainfo/${APP_ID}.metainfo.xml
+    share/man/man1/btseeker.1
     share/man/man1/btseeker-cli.1
     share/icons/hicolor/scalable/apps/btseeker.svg)
 foreach(size 16 22 24 32 48 64 128 256)
@@ -19,8 +20,8 @@ foreach(file IN LISTS expected)
   endif()
 endforeach()
 # The entry must open what the system hands over.
-file(READ ${STAGE}/share/applications/btseeker.desktop entry)
-foreach(line "Exec=btseeker %U" "Icon=btseeker" "Categories=AudioVideo;Player;Network;"
+file(READ ${STAGE}/share/applications/${APP_ID}.desktop entry)
+foreach(line "Exec=btseeker %U" "Icon=btseeker" "Categories=AudioVideo;Video;Player;"
              "MimeType=x-scheme-handler/magnet;application/x-bittorrent;" ";video/mp4;")
   string(FIND "${entry}" "${line}" at)
   if(at LESS 0)
@@ -28,11 +29,15 @@ foreach(line "Exec=btseeker %U" "Icon=btseeker" "Categories=AudioVideo;Player;Ne
   endif()
 endforeach()
 
-foreach(check "desktop-file-validate;${STAGE}/share/applications/btseeker.desktop"
-              "appstreamcli;validate;--no-net;${STAGE}/share/metainfo/${APP_ID}.metainfo.xml")
+foreach(check "desktop-file-validate;${STAGE}/share/applications/${APP_ID}.desktop"
+              "appstreamcli;validate;--pedantic;--no-net;${STAGE}/share/metainfo/${APP_ID}.metainfo.xml")
   execute_process(COMMAND ${check} RESULT_VARIABLE result OUTPUT_VARIABLE out
                   ERROR_VARIABLE out)
-  if(NOT result EQUAL 0)
+  # Hints and pedantic notes count: desktop-file-validate prints nothing on a clean file,
+  # appstreamcli only its success line.
+  string(REPLACE "✔ Validation was successful." "" remarks "${out}")
+  string(STRIP "${remarks}" remarks)
+  if(NOT result EQUAL 0 OR remarks)
     string(APPEND failures "${check} failed (${result}):\n${out}\n")
   endif()
 endforeach()

@@ -230,8 +230,9 @@ TEST_F(PrivateDesktop, ThisProgramAsMagnetHandlerIsNoDownloadManagerAndGetsNoLin
         const char *exec;
         bool isThisProgram;
     } cases[] = {
-        {"btseeker.desktop", "btseeker %U", true},
-        {"btseeker.desktop", "other-program %U", true},  // the name is ours
+        {"org.btseeker.btseeker.desktop", "btseeker %U", true},
+        {"org.btseeker.btseeker.desktop", "other-program %U", true},  // the name is ours
+        {"btseeker.desktop", "btseeker %U", true},  // an entry of an older install
         {"my-seeker.desktop", "/opt/seeker/bin/btseeker %U", true},
         {"quoted.desktop", "\"/opt/my apps/btseeker\" %U", true},
         {"thunder.desktop", "thunder %U", false},
