@@ -69,12 +69,11 @@ TEST(StreamServer, ServesRangesOnlyAtItsPathForItsHost)
     const SharedFile file = shareBytes(folder, "film one.mkv", patternBytes(300000, 4));
     LocalSeeder seeder;
     seeder.seed(file.torrent.torrentFile, file.torrent.contentFolder);
-    Swarm swarm(loopbackOptions(folder));
+    const ClientStream client = streamFrom(folder, file.torrent.torrentFile.string());
+    ASSERT_TRUE(client.stream);
+    const auto &torrent = client.torrent;
+    const auto &stream = client.stream;
     std::string reason;
-    const auto torrent = swarm.open(file.torrent.torrentFile, reason);
-    ASSERT_TRUE(torrent) << reason;
-    std::shared_ptr stream = openWhenListed(*torrent, 0);
-    ASSERT_TRUE(stream);
     torrent->addPeer("127.0.0.1", seeder.port());
     const auto server = StreamServer::start(stream, "dir/film one.mkv", reason);
     ASSERT_TRUE(server) << reason;
@@ -125,12 +124,10 @@ TEST(StreamServer, ClosingEndsARequestWaitingOnAPieceNobodyHas)
 {
     TempFolder folder;
     const SharedFile file = shareBytes(folder, "film.mkv", patternBytes(100000, 6));
-    Swarm swarm(loopbackOptions(folder));
+    const ClientStream client = streamFrom(folder, file.torrent.torrentFile.string());
+    ASSERT_TRUE(client.stream);
+    const auto &stream = client.stream;
     std::string reason;
-    const auto torrent = swarm.open(file.torrent.torrentFile, reason);
-    ASSERT_TRUE(torrent) << reason;
-    std::shared_ptr stream = openWhenListed(*torrent, 0);
-    ASSERT_TRUE(stream);
     auto server = StreamServer::start(stream, "film.mkv", reason);
     ASSERT_TRUE(server) << reason;
     const int port = server->port();
@@ -138,11 +135,11 @@ TEST(StreamServer, ClosingEndsARequestWaitingOnAPieceNobodyHas)
                                 + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
     std::promise<void> waiting;
     std::string answer;
-    std::thread client([&] { answer = askServer(port, request, [&] { waiting.set_value(); }); });
+    std::thread asking([&] { answer = askServer(port, request, [&] { waiting.set_value(); }); });
     // The head goes out before the body is read: once it is in, the body waits.
     waiting.get_future().wait();
     server->close();
-    client.join();
+    asking.join();
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK"));
     EXPECT_TRUE(answer.ends_with("\r\n\r\n")) << "no byte of the body was sent";
     EXPECT_EQ(connectTo(port), -1);

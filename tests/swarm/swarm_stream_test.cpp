@@ -76,12 +76,11 @@ TEST(SwarmStream, SeekToEightyPercentThenBackGivesTheRightBytes)
     LocalSeeder seeder;
     seeder.seed(file.torrent.torrentFile, file.torrent.contentFolder);
 
-    Swarm swarm(loopbackOptions(folder));
+    const ClientStream client = streamFrom(folder, file.torrent.torrentFile.string());
+    ASSERT_TRUE(client.stream);
+    const auto &torrent = client.torrent;
+    const auto &stream = client.stream;
     std::string reason;
-    const auto torrent = swarm.open(file.torrent.torrentFile, reason);
-    ASSERT_TRUE(torrent) << reason;
-    const auto stream = openWhenListed(*torrent, 0);
-    ASSERT_TRUE(stream);
     torrent->addPeer("127.0.0.1", seeder.port());
     const long long eighty = stream->size() * 8 / 10 + 123;  // not on a piece boundary
     EXPECT_TRUE(readRange(*stream, eighty, eighty + 100000) == file.bytes.substr(eighty, 100000));
@@ -164,12 +163,11 @@ TEST(SwarmStream, BadDataFailsItsCheckAndComesAgainFromAGoodPeer)
     LocalSeeder good;
     good.seed(file.torrent.torrentFile, file.torrent.contentFolder);
 
-    Swarm swarm(loopbackOptions(folder));
+    const ClientStream client = streamFrom(folder, file.torrent.torrentFile.string());
+    ASSERT_TRUE(client.stream);
+    const auto &torrent = client.torrent;
+    const auto &stream = client.stream;
     std::string reason;
-    const auto torrent = swarm.open(file.torrent.torrentFile, reason);
-    ASSERT_TRUE(torrent) << reason;
-    const auto stream = openWhenListed(*torrent, 0);
-    ASSERT_TRUE(stream);
     std::string streamed;
     std::thread reader([&] { streamed = readRange(*stream, 0); });
     torrent->addPeer("127.0.0.1", bad.port());

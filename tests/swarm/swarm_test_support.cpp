@@ -76,4 +76,17 @@ std::unique_ptr<swarm::FileStream> openWhenListed(swarm::SwarmTorrent &torrent, 
     return stream;
 }
 
+ClientStream streamFrom(const TempFolder &folder, const std::string &link, int index)
+{
+    ClientStream client;
+    client.swarm = std::make_unique<swarm::Swarm>(loopbackOptions(folder));
+    std::string reason;
+    client.torrent = client.swarm->open(link, reason);
+    if (!client.torrent)
+        ADD_FAILURE() << "cannot open " << link << ": " << reason;
+    else
+        client.stream = openWhenListed(*client.torrent, index);
+    return client;
+}
+
 }  // namespace btseeker::testing

@@ -30,6 +30,15 @@ SharedFile shareBytes(const TempFolder &folder, const std::string &name, std::st
 // not data, so a short result shows the failure in the test's message.
 std::string readRange(swarm::FileStream &stream, long long from, long long to = -1);
 
+// A loopback client of its own streaming file index of link. The test has failed
+// when stream is null.
+struct ClientStream {
+    std::unique_ptr<swarm::Swarm> swarm;
+    std::unique_ptr<swarm::SwarmTorrent> torrent;
+    std::shared_ptr<swarm::FileStream> stream;
+};
+ClientStream streamFrom(const TempFolder &folder, const std::string &link, int index = 0);
+
 // Waits for the files and opens file index; fails the test when either does not work.
 std::unique_ptr<swarm::FileStream> openWhenListed(swarm::SwarmTorrent &torrent, int index,
                                                   swarm::SwarmListing *listing = nullptr);
