@@ -1,5 +1,7 @@
-// The video view with the engine: on a display with OpenGL mpv draws the sample's picture
-// through the render API; without OpenGL the engine still plays on the null output.
+// The video view with the engine: on a display mpv draws the sample's picture through the
+// render API; on the offscreen platform the engine still plays on the null output. The
+// suite runs these tests both ways and says which through BTSEEKER_EXPECT_RENDERING, so a
+// display that cannot render fails them instead of skipping the picture's check.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "playback/engine_archive.h"
 #include "playback/player_engine.h"
@@ -33,6 +36,13 @@ bool pumpUntil(const std::function<bool()> &condition, int milliseconds = 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return condition();
+}
+
+// Whether the view must render here: "1" where the suite gave a display.
+bool renderingExpected()
+{
+    const char *expected = std::getenv("BTSEEKER_EXPECT_RENDERING");
+    return expected != nullptr && std::string(expected) == "1";
 }
 
 class PlayerViewWithEngine : public ::testing::Test {
@@ -78,7 +88,8 @@ TEST_F(PlayerViewWithEngine, PlaysTheSampleAndDrawsItWhenOpenGlIsThere)
     EXPECT_NEAR(engine.GetDuration(), 3000, 150);
 
     view.show();
-    const bool gl = PlayerView::renderingAvailable();
+    const bool gl = renderingExpected();
+    ASSERT_EQ(PlayerView::renderingAvailable(), gl) << QGuiApplication::platformName().toStdString();
     EXPECT_EQ(pumpUntil([&] { return view.isRendering(); }, gl ? 2000 : 0), gl);
     RecordProperty("rendering", !gl                      ? "null output"
                                 : view.hasVideoSurface() ? "opengl"
@@ -108,7 +119,8 @@ TEST_F(PlayerViewWithEngine, EngineEndingBeforeTheViewFreesTheRenderContextFirst
     EXPECT_FALSE(view.hasVideoSurface());
     ASSERT_TRUE(engine->Open(s_folder->str("sample.mp4")));
     ASSERT_TRUE(pumpUntil([&] { return engine->GetState() == PlayerEngine::kPlaying; }));
-    const bool gl = PlayerView::renderingAvailable();
+    const bool gl = renderingExpected();
+    ASSERT_EQ(PlayerView::renderingAvailable(), gl) << QGuiApplication::platformName().toStdString();
     EXPECT_EQ(pumpUntil([&] { return view.isRendering(); }, gl ? 2000 : 0), gl);
 
     engine->Destroy();
