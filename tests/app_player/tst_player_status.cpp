@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -59,6 +61,7 @@ private slots:
     void everyCaptionFitsWithinTheLabel();
     void durationAndPositionGoToTheSliderAndTheTimeLabels();
     void timeTextsKeepTwoDigitsPerField();
+    void ticksRunOnlyWhileAStepHasWork();
 
 private:
     void stepWith(const Script &script)
@@ -268,6 +271,44 @@ void PlayerStatusTest::timeTextsKeepTwoDigitsPerField()
                  {360000, "00:00:00"}, {-5, "00:00:00"}};
     for (const auto &c : cases)
         QCOMPARE(PlayerStatusUpdater::timeText(c.seconds), QString::fromLatin1(c.text));
+}
+
+// Each change that decides whether a tick has work starts or stops the timer itself.
+void PlayerStatusTest::ticksRunOnlyWhileAStepHasWork()
+{
+    MainWindow &w = *m_window;
+    QTimer ticker;
+    ticker.setInterval(10);
+    m_updater->tickWith(&ticker);
+    const struct {
+        const char *change;
+        std::function<void()> act;
+        bool ticking;
+    } changes[] = {
+        {"player page shown", [] {}, true},
+        {"search page", [&] { w.showSearchPage(); }, false},
+        {"an open asked for elsewhere",
+         [&] {
+             m_state.openPending = true;
+             m_script.state = 1;
+             m_updater->transition(0, 1);
+         },
+         true},
+        {"the medium established", [&] { m_script.state = 2, m_updater->transition(1, 2); }, false},
+        {"player page again", [&] { w.showPlayerPage(); }, true},
+        {"window minimised", [&] { w.showMinimized(); }, false},
+        {"window restored", [&] { w.showNormal(); }, true},
+        {"window hidden", [&] { w.hide(); }, false},
+        {"window shown", [&] { w.show(); }, true},
+    };
+    for (const auto &c : changes) {
+        c.act();
+        QVERIFY2(ticker.isActive() == c.ticking, c.change);
+    }
+    // A tick finds no work left once the page is gone, whatever else noticed it.
+    const QSignalBlocker quiet(w.高级选择夹1);
+    w.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
+    QTRY_VERIFY_WITH_TIMEOUT(!ticker.isActive(), 2000);
 }
 
 QTEST_MAIN(PlayerStatusTest)

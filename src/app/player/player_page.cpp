@@ -73,9 +73,7 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
     bindMenu();
     connect(&m_window, &MainWindow::firstActivationFinished, this, &PlayerPage::checkEngineFiles);
 
-    PlayerControlWindow *bar = m_window.播放控件窗口;
-    connect(bar->时钟1, &QTimer::timeout, m_status, &PlayerStatusUpdater::step);
-    bar->时钟1->start();
+    m_status->tickWith(m_window.播放控件窗口->时钟1);
 }
 
 // The view (gone already when the window deleted its pages) goes before the engine.
@@ -357,6 +355,11 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
             m_lastPointer = QCursor::pos();
             m_controls.隐藏鼠标时钟->start(kPointerIdleMs);
             return true;
+        case QEvent::Leave:
+        case QEvent::Hide:
+            // The pointer is watched only while it is over the picture.
+            m_controls.隐藏鼠标时钟->stop();
+            return false;
         default:
             return false;
         }

@@ -7,8 +7,10 @@
 #include "app/widgets/slider_bar.h"
 #include "playback/player_engine.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -58,6 +60,38 @@ bool PlayerStatusUpdater::playerPageShown() const
            && m_window.高级选择夹1->currentIndex() == MainWindow::PlayerPage;
 }
 
+void PlayerStatusUpdater::tickWith(QTimer *timer)
+{
+    m_ticker = timer;
+    connect(timer, &QTimer::timeout, this, &PlayerStatusUpdater::step);
+    // One step at the change brings the panel and the indicator to the page now shown.
+    connect(m_window.高级选择夹1, &QTabWidget::currentChanged, this, &PlayerStatusUpdater::step);
+    m_window.installEventFilter(this);
+    followWork();
+}
+
+bool PlayerStatusUpdater::ticksNeeded() const { return playerPageShown() || m_state.openPending; }
+
+void PlayerStatusUpdater::followWork()
+{
+    if (!m_ticker)
+        return;
+    const bool needed = ticksNeeded();
+    if (needed && !m_ticker->isActive())
+        m_ticker->start();
+    else if (!needed && m_ticker->isActive())
+        m_ticker->stop();
+}
+
+bool PlayerStatusUpdater::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == &m_window
+        && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange))
+        followWork();
+    return false;
+}
+
 void PlayerStatusUpdater::step()
 {
     const int progress = m_engine.bufferProgress();
@@ -65,6 +99,7 @@ void PlayerStatusUpdater::step()
     showLoading(progress, state);
     showTimes();
     showButtons(state);
+    followWork();
 }
 
 // A closing also ends the open that was asked for: a Stop while the engine still opens

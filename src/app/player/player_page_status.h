@@ -6,6 +6,10 @@
 // brings the open-media panel (through PlayerPanel), the position slider with its time
 // labels, the play/pause button pair and the indicator up to date. It runs on the UI
 // thread; the engine readings it takes are cheap and never wait for the network.
+//
+// The timer ticks only while a step has work: while the player page is shown (in a
+// window shown and not minimised) or an open is pending. An idle window elsewhere
+// wakes nobody.
 
 #include "playback/playback_state.h"
 
@@ -16,6 +20,7 @@
 
 class MainWindow;
 class PlayerPanel;
+class QTimer;
 
 namespace btseeker::playback {
 class PlayerEngine;
@@ -44,14 +49,24 @@ public:
     // "HH:MM:SS", each field the last two digits of "0" + its decimal value.
     static QString timeText(int seconds);
 
+    // Steps on timer's ticks, with the timer running only while ticksNeeded(); decided
+    // again at every step (every transition runs one), at a page change and when the
+    // window is shown, hidden, minimised or restored.
+    void tickWith(QTimer *timer);
+    bool ticksNeeded() const;
+
 public slots:
     // One update step.
     void step();
     // A state transition reported by the engine.
     void transition(int oldState, int newState);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool playerPageShown() const;
+    void followWork();
     void showLoading(int bufferProgress, int state);
     void showTimes();
     void showButtons(int state);
@@ -61,6 +76,7 @@ private:
     btseeker::playback::PlaybackState &m_state;
     PlayerStatusEngine m_engine;
     std::function<void()> m_closingAction;
+    QTimer *m_ticker = nullptr;
     int m_durationSeconds = -1;
     int m_positionSeconds = -1;
 };
