@@ -43,6 +43,11 @@ struct EngineBrowserEvents {
     std::function<QObject *()> newWindowRequested;
 };
 
+// How much a page costs while nobody sees it: Active runs it; Frozen stops its scripts,
+// timers and media (the renderer process stays); Discarded ends its renderer process,
+// and making it Active again reloads its last address.
+enum class PageRest { Active, Frozen, Discarded };
+
 // One browser: a QWebEngineView inside the container it was made for.
 class EngineBrowser {
 public:
@@ -57,6 +62,12 @@ public:
     // A hidden page without a view whose navigations are all refused, in this browser's
     // profile, owned by parent. Used as the window of an intercepted pop-up.
     virtual QObject *createRefusingPage(QObject *parent) = 0;
+    // Frozen and Discarded only for a hidden view. Freezing pauses the page's playing
+    // media first (they play again when it is Active again) and takes effect once the
+    // page has done that; where the engine refuses to freeze, the page stays paused and
+    // muted, and rest() stays Active.
+    virtual void setRest(PageRest rest) = 0;
+    virtual PageRest rest() const = 0;
 };
 
 class BrowserEngine {

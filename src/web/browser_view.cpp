@@ -3,18 +3,24 @@
 #include "web/browser_engine_view.h"
 #include "web/popup_interceptor_view.h"
 
+#include <QHideEvent>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace btseeker::web {
 
-BrowserView::BrowserView(QWidget *parent) : QWidget(parent), m_address(blankAddress())
+BrowserView::BrowserView(QWidget *parent)
+    : QWidget(parent), m_address(blankAddress()), m_discardTimer(new QTimer(this))
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);
+    m_discardTimer->setSingleShot(true);
+    m_discardTimer->setInterval(kDiscardDelayMs);
+    connect(m_discardTimer, &QTimer::timeout, this, &BrowserView::discard);
 }
 
 // The engine view goes first, while this widget is still whole.
@@ -39,6 +45,14 @@ void BrowserView::setPopupInterceptor(PopupInterceptorView *interceptor)
 void BrowserView::navigate(const QString &address)
 {
     emit navigationRequested(address);
+    // A discarded page would reload its old address first: a new one takes its place.
+    if (m_engine && m_engine->rest() == PageRest::Discarded) {
+        m_engine.reset();
+        emit restChanged();
+    }
+    m_discardTimer->stop();
+    if (m_engine)
+        setEngineRest(PageRest::Active);
     // An address of another scheme is refused as a page would refuse it: the browser
     // stays empty.
     if (isBlankAddress(address) || !isWebScheme(QUrl(address))) {
@@ -48,6 +62,7 @@ void BrowserView::navigate(const QString &address)
         return;
     }
     setAddress(address);
+    m_loading = true;
     if (!ensureEngine()) {
         // Without an engine the page "loads" as an error page would.
         QTimer::singleShot(0, this, [this] { emit loadFinished(false); });
@@ -69,6 +84,81 @@ void BrowserView::resizeEvent(QResizeEvent *event)
         m_engine->widget()->setGeometry(rect());
 }
 
+int BrowserView::discardDelay() const { return m_discardTimer->interval(); }
+
+void BrowserView::setDiscardDelay(int milliseconds) { m_discardTimer->setInterval(milliseconds); }
+
+void BrowserView::setKeepsRunningHidden(bool on)
+{
+    m_keepRunning = on;
+    if (on) {
+        m_discardTimer->stop();
+        if (m_engine)
+            setEngineRest(PageRest::Active);
+    } else if (!isVisible()) {
+        restLater();
+    }
+}
+
+bool BrowserView::frozen() const { return m_engine && m_engine->rest() == PageRest::Frozen; }
+
+bool BrowserView::discarded() const
+{
+    return m_engine && m_engine->rest() == PageRest::Discarded;
+}
+
+void BrowserView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    wake();
+}
+
+// A window minimised or covered is the desktop's business: only a page taken out of
+// view by the application rests.
+void BrowserView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        restLater();
+}
+
+void BrowserView::restLater()
+{
+    QMetaObject::invokeMethod(this, &BrowserView::rest, Qt::QueuedConnection);
+}
+
+void BrowserView::rest()
+{
+    if (!m_engine || isVisible() || m_keepRunning || m_loading)
+        return;
+    // An empty page has nothing to stop; it only waits for its discarding.
+    if (!isBlankAddress(m_address))
+        setEngineRest(PageRest::Frozen);
+    if (!discarded())
+        m_discardTimer->start();
+}
+
+void BrowserView::discard()
+{
+    if (m_engine && !isVisible() && !m_keepRunning)
+        setEngineRest(PageRest::Discarded);
+}
+
+void BrowserView::wake()
+{
+    m_discardTimer->stop();
+    if (m_engine)
+        setEngineRest(PageRest::Active);
+}
+
+void BrowserView::setEngineRest(PageRest rest)
+{
+    const PageRest before = m_engine->rest();
+    m_engine->setRest(rest);
+    if (m_engine->rest() != before)
+        emit restChanged();
+}
+
 bool BrowserView::ensureEngine()
 {
     if (m_engine)
@@ -78,7 +168,12 @@ bool BrowserView::ensureEngine()
         return false;
     EngineBrowserEvents events;
     events.addressChanged = [this](const QString &address) { engineAddressChanged(address); };
-    events.loadFinished = [this](bool ok) { emit loadFinished(ok); };
+    events.loadFinished = [this](bool ok) {
+        m_loading = false;
+        emit loadFinished(ok);
+        if (!isVisible())
+            restLater();
+    };
     events.newWindowRequested = [this]() -> QObject * {
         return m_interceptor && m_engine ? m_interceptor->interceptNewWindow(*m_engine) : nullptr;
     };

@@ -4,11 +4,18 @@
 // Until the first navigation to a real address it is an empty black area: the browser
 // engine is neither loaded nor started. The address "http://255.255.255.0" stands for
 // the empty browser; navigating there unloads the page without any network request.
+//
+// A browser that is hidden rests: its page is frozen at once (scripts, timers, media
+// stopped), and after discardDelay() still hidden it is discarded, which ends its
+// renderer process. Shown again, a frozen page goes on where it was; a discarded one
+// reloads its address. A browser hidden while it loads rests once the load ends.
 
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+class QTimer;
 
 #include <functional>
 #include <memory>
@@ -17,6 +24,7 @@ namespace btseeker::web {
 
 class EngineBrowser;
 class PopupInterceptorView;
+enum class PageRest;
 
 class BrowserView : public QWidget {
     Q_OBJECT
@@ -40,11 +48,24 @@ public:
     // Whether the engine view exists (made on the first real navigation).
     bool hasEngine() const { return m_engine != nullptr; }
     // Runs script in the current page; done (optional) gets its result. Nothing
-    // happens without an engine.
+    // happens without an engine; a frozen page runs it once it is shown.
     void runJavaScript(const QString &script, std::function<void(const QVariant &)> done = {});
+
+    // How long a hidden page stays frozen before it is discarded (a minute).
+    static constexpr int kDiscardDelayMs = 60000;
+    int discardDelay() const;
+    void setDiscardDelay(int milliseconds);
+    // While set, a hidden page goes on playing instead of resting.
+    void setKeepsRunningHidden(bool on);
+    bool keepsRunningHidden() const { return m_keepRunning; }
+    // The page's rest; Active without an engine.
+    bool frozen() const;
+    bool discarded() const;
 
 signals:
     void addressChanged(const QString &address);
+    // The page went to rest (frozen or discarded) or came back from it.
+    void restChanged();
     // navigate() was called, before anything is loaded or refused.
     void navigationRequested(const QString &address);
     // The page finished loading (ok false: error page), also after blanking.
@@ -52,15 +73,27 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool ensureEngine();
+    // Queued: the engine's view hears of a hide after this widget, and a visible page
+    // cannot be frozen.
+    void restLater();
+    void rest();
+    void discard();
+    void wake();
+    void setEngineRest(PageRest rest);
     void engineAddressChanged(const QString &address);
     void setAddress(const QString &address);
 
     std::unique_ptr<EngineBrowser> m_engine;
     QString m_address;
     QPointer<PopupInterceptorView> m_interceptor;
+    QTimer *m_discardTimer;
+    bool m_keepRunning = false;
+    bool m_loading = false;  // a navigation asked for has not finished loading
 };
 
 }  // namespace btseeker::web

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -73,8 +74,75 @@ public:
         return new RefusingPage(m_view->page()->profile(), parent);
     }
 
+    void setRest(PageRest rest) override
+    {
+        m_wanted = rest;
+        QWebEnginePage *page = m_view->page();
+        switch (rest) {
+        case PageRest::Active:
+            if (page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+                page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+            resumeMedia(*page);
+            break;
+        case PageRest::Frozen:
+            freeze(*page);
+            break;
+        case PageRest::Discarded:
+            page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+            break;
+        }
+    }
+
+    PageRest rest() const override
+    {
+        switch (m_view->page()->lifecycleState()) {
+        case QWebEnginePage::LifecycleState::Frozen:
+            return PageRest::Frozen;
+        case QWebEnginePage::LifecycleState::Discarded:
+            return PageRest::Discarded;
+        case QWebEnginePage::LifecycleState::Active:
+            break;
+        }
+        return PageRest::Active;
+    }
+
 private:
+    // A frozen page's media stay paused when it is woken: the ones playing are paused
+    // and marked first, so that exactly those play again. The freeze follows once the
+    // page has run that, unless it was woken meanwhile; where the engine refuses to
+    // freeze the page it stays paused, and silent.
+    void freeze(QWebEnginePage &page)
+    {
+        if (page.lifecycleState() != QWebEnginePage::LifecycleState::Active)
+            return;
+        m_mediaPaused = true;
+        page.runJavaScript(
+            QStringLiteral("document.querySelectorAll('video, audio').forEach(function (m) {"
+                           " if (!m.paused) { m.pause(); m.dataset.btseekerRest = '1'; } });"),
+            [this, view = m_view](const QVariant &) {
+                if (!view || m_wanted != PageRest::Frozen)
+                    return;
+                QWebEnginePage *paused = view->page();
+                paused->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+                if (paused->lifecycleState() != QWebEnginePage::LifecycleState::Frozen)
+                    paused->setAudioMuted(true);
+            });
+    }
+
+    void resumeMedia(QWebEnginePage &page)
+    {
+        if (!m_mediaPaused)
+            return;
+        m_mediaPaused = false;
+        page.setAudioMuted(false);
+        page.runJavaScript(QStringLiteral(
+            "document.querySelectorAll('[data-btseeker-rest]').forEach(function (m) {"
+            " delete m.dataset.btseekerRest; m.play(); });"));
+    }
+
+    PageRest m_wanted = PageRest::Active;
     QPointer<QWebEngineView> m_view;
+    bool m_mediaPaused = false;
 };
 
 class QtBrowserEngine final : public BrowserEngine {

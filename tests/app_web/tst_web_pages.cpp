@@ -10,12 +10,14 @@
 #include "web/web_engine_setup_view.h"
 #include "world/world_launcher.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,11 +40,15 @@ namespace {
 
 constexpr int kLoadTimeoutMs = 30000;  // the first page also starts the engine
 
-// Child processes of this one that are the browser engine's helper program.
-int engineProcessCount()
+// The parent of every process, by pid, with the command names.
+struct ProcessTable {
+    QHash<QString, QString> parent;
+    QHash<QString, QString> command;
+};
+
+ProcessTable processTable()
 {
-    int count = 0;
-    const QString self = QString::number(getpid());
+    ProcessTable table;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &pid : entries) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -50,12 +56,31 @@ int engineProcessCount()
             continue;
         const QString line = QString::fromLatin1(stat.readAll());
         // "PID (COMM) STATE PPID ..."; COMM is cut to 15 bytes.
+        const int open = line.indexOf(QLatin1Char('('));
         const int close = line.lastIndexOf(QLatin1Char(')'));
-        const QString comm = line.mid(line.indexOf(QLatin1Char('(')) + 1,
-                                      close - line.indexOf(QLatin1Char('(')) - 1);
         const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
-        if (comm.startsWith(QLatin1String("QtWebEngine")) && rest.size() > 1 && rest[1] == self)
-            ++count;
+        if (open < 0 || close < open || rest.size() < 2)
+            continue;
+        table.command.insert(pid, line.mid(open + 1, close - open - 1));
+        table.parent.insert(pid, rest[1]);
+    }
+    return table;
+}
+
+// Processes below this one (its renderers are the engine's zygote's children) that
+// are the browser engine's helper program.
+int engineProcessCount()
+{
+    const ProcessTable table = processTable();
+    const QString self = QString::number(getpid());
+    int count = 0;
+    for (auto it = table.command.cbegin(); it != table.command.cend(); ++it) {
+        if (!it.value().startsWith(QLatin1String("QtWebEngine")))
+            continue;
+        QString ancestor = table.parent.value(it.key());
+        for (int depth = 0; depth < 8 && !ancestor.isEmpty() && ancestor != self; ++depth)
+            ancestor = table.parent.value(ancestor);
+        count += ancestor == self ? 1 : 0;
     }
     return count;
 }
@@ -188,6 +213,8 @@ private slots:
     void webPlayOfAResult();
     void closingTheWebPlay();
     void pagesZeroAndOneHideEveryWebControl();
+    void aHiddenPageRestsAndComesBackWhenShown();
+    void aWebPlayRestsWhenLeftUnlessKeptPlaying();
 
 private:
     int hits(const QString &path) const;
@@ -584,6 +611,92 @@ void WebPagesTest::pagesZeroAndOneHideEveryWebControl()
     }
     QVERIFY(w.webPlayActive());
     QVERIFY(waitForLoads(tvLoads, 1));
+}
+
+namespace {
+
+const QString kVideoTime =
+    QStringLiteral("(function () { var v = document.getElementById('video');"
+                   " return v && !v.error && v.readyState >= 2 ? v.currentTime : -1; })()");
+
+double videoTime(BrowserView *browser)
+{
+    return evaluate(browser, kVideoTime).value_or(-1).toDouble();
+}
+
+}  // namespace
+
+// Left, a page is frozen at once; shown again soon, it goes on where it was without a
+// reload. Left for longer, it is discarded (its renderer process ends) and comes back
+// as on a first visit: the banner, a fresh load, the video playing again.
+void WebPagesTest::aHiddenPageRestsAndComesBackWhenShown()
+{
+    MainWindow &w = *m_window;
+    const WebPageControls &web = w.webControls();
+    BrowserView *tv = web.互联网浏览器1;
+    tv->setDiscardDelay(500);
+    QSignalSpy tvLoads(tv, &BrowserView::loadFinished);
+    w.showTvPage();
+    QVERIFY(waitForLoads(tvLoads, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(videoTime(tv) > 0.2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
+    const int processesPlaying = engineProcessCount();
+    // The document the first load made; a reload makes another.
+    const QString sameDocument = QStringLiteral("window.firstDocument === true");
+    evaluate(tv, QStringLiteral("window.firstDocument = true"));
+
+    w.showSearchPage();
+    QTRY_VERIFY_WITH_TIMEOUT(tv->frozen(), 5000);
+    w.showTvPage();
+    QVERIFY(!tv->frozen());
+    QVERIFY(!web.电视loge标签->isVisible());
+    QVERIFY(evaluate(tv, sameDocument).value_or(false).toBool());
+    const double resumedAt = videoTime(tv);
+    QVERIFY(resumedAt > 0.2);
+    QTRY_VERIFY_WITH_TIMEOUT(videoTime(tv) > resumedAt + 0.2, 10000);
+    QCOMPARE(tvLoads.count(), 1);
+
+    w.showPlayerPage();
+    QTRY_VERIFY_WITH_TIMEOUT(tv->discarded(), 10000);
+    // Its renderer process ends; the engine's own helpers stay.
+    QTRY_VERIFY_WITH_TIMEOUT(engineProcessCount() < processesPlaying, 10000);
+    w.showTvPage();
+    QVERIFY(!tv->discarded());
+    QVERIFY(web.电视loge标签->isVisible());
+    QVERIFY(waitForLoads(tvLoads, 2));
+    QCOMPARE(tv->address(), w.tvMakerPageAddress);
+    QVERIFY(!evaluate(tv, sameDocument).value_or(true).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(videoTime(tv) > 0.2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
+}
+
+// The web player rests like the others once its page is left, unless the header's
+// "离开本页后继续播放" is checked: then its video plays on while another page is shown.
+void WebPagesTest::aWebPlayRestsWhenLeftUnlessKeptPlaying()
+{
+    MainWindow &w = *m_window;
+    const WebPageControls &web = w.webControls();
+    BrowserView *player = web.播放互联网浏览器;
+    startWebPlayAndWait("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+    QTRY_VERIFY_WITH_TIMEOUT(videoTime(player) > 0.2, 15000);
+    w.showPlayerPage();
+    QTRY_VERIFY_WITH_TIMEOUT(player->frozen(), 5000);
+    w.showSearchPage();  // back to the web play
+    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
+    QVERIFY(!player->frozen());
+
+    auto *keep = web.网络播放标签->findChild<QAction *>(QStringLiteral("keepWebPlayRunning"));
+    QVERIFY(keep);
+    QVERIFY(web.网络播放标签->actions().contains(keep));
+    keep->setChecked(true);
+    w.showPlayerPage();
+    QCoreApplication::sendPostedEvents();  // where a rest would have been queued
+    QVERIFY(!player->frozen());
+    const double leftAt = videoTime(player);
+
+    QTRY_VERIFY_WITH_TIMEOUT(videoTime(player) > leftAt + 0.2, 10000);
+    keep->setChecked(false);
+    QTRY_VERIFY_WITH_TIMEOUT(player->frozen(), 5000);
 }
 
 // The engine's sandbox rule is the program's: off for root only, set before the

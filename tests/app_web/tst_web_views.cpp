@@ -31,6 +31,8 @@ public:
     {
         return refuse ? nullptr : new QObject(parent);
     }
+    void setRest(btseeker::web::PageRest) override {}
+    btseeker::web::PageRest rest() const override { return btseeker::web::PageRest::Active; }
     bool refuse = false;
 };
 

@@ -48,6 +48,15 @@ WebPages::WebPages(MainWindow &window)
     // A browser covers the controls of its page, as a browser window would; the
     // loading text of the web-play page shows only while its browser is hidden.
     c.播放互联网浏览器->raise();
+    // A web play rests like the other pages once the user leaves its page, unless the
+    // user asked it (the header's menu) to go on playing.
+    QAction *keepPlaying = new QAction(QStringLiteral("离开本页后继续播放"), c.网络播放标签);
+    keepPlaying->setObjectName(QStringLiteral("keepWebPlayRunning"));
+    keepPlaying->setCheckable(true);
+    c.网络播放标签->addAction(keepPlaying);
+    c.网络播放标签->setContextMenuPolicy(Qt::ActionsContextMenu);
+    c.网络播放标签->setToolTip(QStringLiteral("右键：离开本页后是否继续播放"));
+    connect(keepPlaying, &QAction::toggled, c.播放互联网浏览器, &BrowserView::setKeepsRunningHidden);
     // The window's test for an active web play reads this copy of the address.
     connect(c.播放互联网浏览器, &BrowserView::addressChanged, this,
             [this](const QString &address) { m_window.webPlayAddress = address; });
@@ -95,6 +104,9 @@ void WebPages::showTvPage()
     MainWindow &w = m_window;
     WebPageControls &c = m_controls;
     const QTabWidget *tabs = w.高级选择夹1;
+    // A page discarded while it rested reloads as it is shown: a first visit again.
+    if (c.互联网浏览器1->discarded())
+        showLoadingBanner();
     if (c.互联网浏览器1->address() != w.tvMakerPageAddress) {
         showLoadingBanner();
         // 9 pixels left of the page and 35 wider: the browser's border and scroll bar
@@ -118,6 +130,8 @@ void WebPages::showVideoPage()
     MainWindow &w = m_window;
     WebPageControls &c = m_controls;
     const QTabWidget *tabs = w.高级选择夹1;
+    if (c.影音互联网浏览器->discarded())
+        showLoadingBanner();
     if (c.影音互联网浏览器->address() != w.tvPlayerPageAddress) {
         showLoadingBanner();
         c.影音互联网浏览器->setGeometry(0, 1, tabs->width(), tabs->height());
