@@ -1,8 +1,10 @@
 #include "app/app_main.h"
 #include "app/desktop/relaunch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,12 @@ int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!btseeker::app::isRelaunched(arguments)) {
-        // The first process only starts the real one and ends without a window.
-        btseeker::app::relaunchSelf(btseeker::app::ownExecutablePath(argv[0]), arguments);
-        return 0;
+        // The process becomes the real one; it never shows a window of its own.
+        const std::string program = btseeker::app::ownExecutablePath(argv[0]);
+        btseeker::app::relaunchSelf(program, arguments);
+        std::fprintf(stderr, "btseeker: %s cannot be started again: %s\n", program.c_str(),
+                     std::strerror(errno));
+        return 1;
     }
     const int status = btseeker::app::runDesktopApplication(argc, argv, arguments);
     // The window with its engine, workers and browsers is gone: the process ends at once.

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -18,13 +21,32 @@ using Args = std::vector<std::string>;
 
 Q_DECLARE_METATYPE(Args)
 
+namespace {
+
+constexpr int kRefused = 70;   // relaunchSelf returned false
+constexpr int kReturned = 71;  // relaunchSelf returned true: the process was not replaced
+
+// relaunchSelf in a child process, which it replaces: the child's exit status.
+int relaunchInChild(const std::string &program, const Args &arguments)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(relaunchSelf(program, arguments) ? kReturned : kRefused);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
 class StartupRules : public QObject {
     Q_OBJECT
 private slots:
     void relaunchArguments_data();
     void relaunchArguments();
     void relaunchRecognisesOnlyAnExactLeadingQd();
-    void relaunchStartsTheProgramWithSeparateArguments();
+    void relaunchReplacesTheProcessWithSeparateArguments();
     void relaunchRefusesWhenAlreadyRelaunched();
     void configPathFromArguments();
     void firstActivationLayoutOfTheRosterWindow();
@@ -63,16 +85,16 @@ void StartupRules::relaunchRecognisesOnlyAnExactLeadingQd()
     QVERIFY(!isRelaunched({"x", "qd"}));
 }
 
-void StartupRules::relaunchStartsTheProgramWithSeparateArguments()
+void StartupRules::relaunchReplacesTheProcessWithSeparateArguments()
 {
     const StubFolder stubs;
     const std::string recorder = stubs.writeRecorder("recorder");
     const std::string marker = stubs.file("injected");
     const Args arguments{"a", "b c", "$(touch " + marker + ")"};
 
-    QVERIFY(relaunchSelf(recorder, arguments));
+    // The recorder's own exit status: this process image was replaced, none waited.
+    QCOMPARE(relaunchInChild(recorder, arguments), 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(stubs.recorded("recorder"), 10000);
     QCOMPARE(stubs.arguments("recorder").value_or(Args{}),
              (Args{"qd", "a", "b c", "$(touch " + marker + ")"}));
     QVERIFY(!QFile::exists(QString::fromStdString(marker)));
@@ -81,12 +103,9 @@ void StartupRules::relaunchStartsTheProgramWithSeparateArguments()
 void StartupRules::relaunchRefusesWhenAlreadyRelaunched()
 {
     const StubFolder stubs;
-    QVERIFY(!relaunchSelf(stubs.writeRecorder("recorder"), {"qd", "x"}));
-    // A relaunch allowed afterwards has run: one started before it would have too.
-    QVERIFY(relaunchSelf(stubs.writeRecorder("later"), {"x"}));
-    QTRY_VERIFY_WITH_TIMEOUT(stubs.recorded("later"), 10000);
+    QCOMPARE(relaunchInChild(stubs.writeRecorder("recorder"), {"qd", "x"}), kRefused);
     QVERIFY(!stubs.recorded("recorder"));
-    QVERIFY(!relaunchSelf(stubs.file("missing"), {}));
+    QCOMPARE(relaunchInChild(stubs.file("missing"), {}), kRefused);
 }
 
 void StartupRules::configPathFromArguments()

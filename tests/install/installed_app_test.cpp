@@ -161,13 +161,13 @@ TEST(InstalledApp, DesktopStartsOpenTheirArgumentsInOneRunningInstance)
     const pid_t starter = startLogged({kProgram, "--config", settings.string(), link},
                                       desktop.environment(), log);
     ASSERT_GT(starter, 0);
-    pid_t running = -1;
+    pid_t running = starter;
     Guard guard{[&] { endProcess(running, SIGKILL); }};
-    int status = 0;
-    ASSERT_EQ(waitpid(starter, &status, 0), starter);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // the relaunch only
-    running = std::stoi(waitForLog(log, R"(btseeker\[(\d+)\]: running instance)")[1]);
-    ASSERT_NE(running, starter);
+    // The relaunch replaces the process: the one started is the one that runs, with
+    // "qd" first.
+    EXPECT_EQ(std::stoi(waitForLog(log, R"(btseeker\[(\d+)\]: running instance)")[1]), starter);
+    const std::string commandLine = readFile("/proc/" + std::to_string(starter) + "/cmdline");
+    EXPECT_EQ(commandLine.substr(commandLine.find('\0') + 1, 3), std::string("qd\0", 3));
     waitForLog(log, R"(btseeker\[\d+\]: page 1 playing http://[^ ]*/stream/)" + kMagnetHash +
                         "/0\n");
 

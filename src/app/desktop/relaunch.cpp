@@ -1,13 +1,9 @@
 #include "app/desktop/relaunch.h"
 
-#include <spawn.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string_view>
-
-extern char **environ;
 
 namespace btseeker::app {
 
@@ -36,8 +32,8 @@ bool relaunchSelf(const std::string &program, const std::vector<std::string> &ar
     for (std::string &arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    pid_t child = 0;
-    return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    execv(program.c_str(), argv.data());
+    return false;  // still here: the program could not be started
 }
 
 std::string configPathArgument(const std::vector<std::string> &arguments)

@@ -1,6 +1,7 @@
 #pragma once
-// The relaunch rule: a process whose first argument is not "qd" starts the program
-// again with "qd" in front of its own arguments and ends without a window.
+// The relaunch rule: a process whose first argument is not "qd" becomes the program
+// again with "qd" in front of its own arguments: the process image is replaced, so no
+// first process stays behind waiting and no window is ever shown before it.
 
 #include <string>
 #include <vector>
@@ -15,9 +16,10 @@ bool isRelaunched(const std::vector<std::string> &arguments);
 // "qd" followed by every argument in order, each one separate argument.
 std::vector<std::string> relaunchArguments(const std::vector<std::string> &arguments);
 
-// Starts program with argv = [program, relaunchArguments(arguments)...] without a
-// shell. Refuses (false) when the arguments already begin with "qd", so a relaunched
-// process can never relaunch again; false as well when the start failed.
+// Replaces this process with program, argv = [program, relaunchArguments(arguments)...],
+// without a shell, with the same environment; returns only when it could not. Refuses
+// (false) when the arguments already begin with "qd", so a relaunched process can never
+// relaunch again; false as well when the program could not be executed (errno tells).
 bool relaunchSelf(const std::string &program, const std::vector<std::string> &arguments);
 
 // The value of "--config FILE" or "--config=FILE" anywhere in the arguments; empty
