@@ -1,10 +1,11 @@
-// The four scrapers over one shared outcome record, then the page count, as a
+// Every source's scraper over one shared outcome record, then the page count, as a
 // search does: the counts of sources 1 and 2 add up, so only this target can see
-// their sum overflow. The input holds the four pages separated by a 0xFF byte
+// their sum overflow. The input holds one page per source, separated by a 0xFF byte
 // (missing pages are empty, that is failed fetches).
 
 #include "fuzz_check.h"
 #include "search/scrapers.h"
+#include "search/source_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string_view rest(reinterpret_cast<const char *>(data), size);
     SourceOutcomes outcomes;
     int hits = 0;
-    for (int source = 1; source <= 4; ++source) {
+    for (const SourceRow &source : kSources) {
         const std::size_t end = rest.find('\xff');
         const std::string_view page = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        parseSourcePage(source, page, outcomes, [&](SearchResult &&) { return ++hits > 0; });
+        parseSourcePage(source.number, page, outcomes, [&](SearchResult &&) { return ++hits > 0; });
     }
-    FUZZ_CHECK(hits <= 4 * kMaxHitsPerPage);
-    FUZZ_CHECK(outcomes.failedSources.size() <= 4 && outcomes.emptySources.size() <= 4);
+    FUZZ_CHECK(hits <= kSourceCount * kMaxHitsPerPage);
+    FUZZ_CHECK(outcomes.failedSources.size() <= kSources.size()
+               && outcomes.emptySources.size() <= kSources.size());
     // Each source's count saturates at 32 bits; their sum fits, and so does the figure.
     FUZZ_CHECK(outcomes.totalResults <= 2LL * 2147483647LL);
     FUZZ_CHECK(outcomes.totalResults >= 2LL * -2147483648LL);

@@ -5,6 +5,7 @@
 #include "cli/json_output.h"
 #include "cli/result_text.h"
 #include "search/scrapers.h"
+#include "search/source_table.h"
 
 #include "base/capped_file.h"
 
@@ -19,6 +20,19 @@ namespace {
 bool holds(const std::string &digits, char digit)
 {
     return digits.find(digit) != std::string::npos;
+}
+
+// "1, 2, 3 or 4": the source numbers of the table.
+std::string sourceChoices()
+{
+    const std::string &digits = search::everySourceDigits();
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == digits.size() ? " or " : ", ";
+        text += digits[i];
+    }
+    return text;
 }
 
 struct ParseOutput {
@@ -66,9 +80,10 @@ int runParse(CommandContext &context)
         return kExitUsage;
     }
     const std::string &sourceText = args[0];
-    if (sourceText.size() != 1 || sourceText[0] < '1' || sourceText[0] > '4') {
-        std::cerr << "btseeker-cli parse: SOURCE must be 1, 2, 3 or 4, not \"" << sourceText
-                  << "\"\n";
+    const std::string &digits = search::everySourceDigits();
+    if (sourceText.size() != 1 || digits.find(sourceText[0]) == std::string::npos) {
+        std::cerr << "btseeker-cli parse: SOURCE must be " << sourceChoices() << ", not \""
+                  << sourceText << "\"\n";
         return kExitUsage;
     }
     const std::string &path = args[1];
@@ -103,9 +118,12 @@ int runParse(CommandContext &context)
     return kExitOk;
 }
 
-const bool registered = registerCommand(
-    {"parse", "SOURCE PAGEFILE",
-     "run the scraper of source 1..4 over a saved result page (no network)", runParse});
+const bool registered =
+    registerCommand({"parse", "SOURCE PAGEFILE",
+                     "run the scraper of source " + std::to_string(search::kSources.front().number)
+                         + ".." + std::to_string(search::kSources.back().number)
+                         + " over a saved result page (no network)",
+                     runParse});
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "search/host_list.h"
 #include "search/same_torrent.h"
 #include "search/search_driver.h"
+#include "search/source_table.h"
 
 #include <chrono>
 #include <iostream>
@@ -167,9 +168,10 @@ int runSearch(CommandContext &context)
         driver.searchPage(keyword, arguments.page);
     else
         driver.startSearch(keyword);
-    // Four fetches, each bounded by the fetch time-outs, plus the parsing.
+    // A fetch per source, each bounded by the fetch time-outs, plus the parsing.
     const auto bound = std::chrono::seconds(
-        4 * (settings.connectTimeoutSeconds + settings.requestTimeoutSeconds) + 60);
+        search::kSourceCount * (settings.connectTimeoutSeconds + settings.requestTimeoutSeconds)
+        + 60);
     if (!driver.waitIdle(bound)) {
         std::cerr << "btseeker-cli search: the search did not end in time\n";
         return kExitFailure;
@@ -185,16 +187,16 @@ int runSearch(CommandContext &context)
     else
         printTextOutput(state, found);
 
-    if (state.failedSources == "1234")
+    if (state.failedSources == search::everySourceDigits())
         return kExitConnectionFailed;
-    if (state.emptySources == "1234")
+    if (state.emptySources == search::everySourceDigits())
         return kExitNoResults;
     return kExitOk;
 }
 
 const bool registered = registerCommand(
     {"search", "[--page N] KEYWORD",
-     "search the four sources for KEYWORD (UTF-8) with the settings' host list", runSearch});
+     "search every source for KEYWORD (UTF-8) with the settings' host list", runSearch});
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 
 namespace btseeker::search {
 
-PageFetches::PageFetches(Fetch fetch, const std::array<std::string, 4> &urls, bool parallel)
+PageFetches::PageFetches(Fetch fetch, const std::array<std::string, kSourceCount> &urls,
+                         bool parallel)
     : m_fetch(std::move(fetch)), m_urls(urls), m_parallel(parallel)
 {
     if (!parallel)

@@ -1,10 +1,12 @@
 #pragma once
-// The four pages of one search request, handed out in source order: each fetched when
-// asked for (one after the other), or all four started at once on threads of their own.
+// The pages of one search request, one a source, handed out in source order: each
+// fetched when asked for (one after the other), or all started at once on threads of
+// their own.
 // The destructor waits for the fetches still running; the fetch must end promptly once
 // the request is cancelled.
 
 #include "net/http_fetch.h"
+#include "search/source_table.h"
 
 #include <array>
 #include <condition_variable>
@@ -26,22 +28,22 @@ public:
     using Fetch = std::function<FetchedPage(const std::string &url)>;
 
     // An empty address is not fetched: its page is empty, as a failed fetch's.
-    PageFetches(Fetch fetch, const std::array<std::string, 4> &urls, bool parallel);
+    PageFetches(Fetch fetch, const std::array<std::string, kSourceCount> &urls, bool parallel);
     ~PageFetches();
     PageFetches(const PageFetches &) = delete;
     PageFetches &operator=(const PageFetches &) = delete;
 
-    // Source 1..4; with parallel fetching it waits for that page. Each page once.
+    // A source number; with parallel fetching it waits for that page. Each page once.
     FetchedPage take(int source);
 
 private:
     const Fetch m_fetch;
-    const std::array<std::string, 4> m_urls;
+    const std::array<std::string, kSourceCount> m_urls;
     const bool m_parallel;
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    std::array<FetchedPage, 4> m_pages;
-    std::array<bool, 4> m_done{};
+    std::array<FetchedPage, kSourceCount> m_pages;
+    std::array<bool, kSourceCount> m_done{};
     std::vector<std::thread> m_threads;
 };
 

@@ -15,7 +15,7 @@ struct SearchResult {
     int iconKind = 1;     // 0 archive, 1 other, 3 video or audio
     std::string link;     // "magnet:?xt=urn:btih:" + hash as the page gives it
     std::string details;  // GBK, CR LF line breaks
-    int source = 0;       // 1..4
+    int source = 0;       // the source's number (source_table.h)
 };
 
 // Icon kind from the title's extension (text after the last ".", lower-cased;

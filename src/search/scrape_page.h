@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the four scrapers: the GBK forms of cut pieces, the title
+// Helpers shared by the scrapers: the GBK forms of cut pieces, the title
 // clean-up, the result builder and the loop over a page's hits. The searches
 // themselves are PageScan's (page_scan.h).
 //

@@ -1,5 +1,7 @@
 #include "search/scrapers.h"
 
+#include "search/source_table.h"
+
 namespace btseeker::search {
 
 ShownCount shownCount(long long reported, int quota)
@@ -14,22 +16,8 @@ void parseSourcePage(int source, std::string_view body, SourceOutcomes &outcomes
 {
     // The page is read as text, and a text ends at its first NUL.
     const std::string_view page = body.substr(0, body.find('\0'));
-    switch (source) {
-    case 1:
-        parseSourceA(page, outcomes, add);
-        break;
-    case 2:
-        parseSourceB(page, outcomes, add);
-        break;
-    case 3:
-        parseSourceC(page, outcomes, add);
-        break;
-    case 4:
-        parseSourceD(page, outcomes, add);
-        break;
-    default:
-        break;
-    }
+    if (const SourceRow *row = sourceRow(source))
+        row->scrape(page, outcomes, add);
 }
 
 }  // namespace btseeker::search

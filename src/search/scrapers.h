@@ -1,6 +1,7 @@
 #pragma once
-// The four source scrapers. Each reads one fetched page (UTF-8, as received),
-// adds its hits through the callback and records the source's outcome digits.
+// The source scrapers (their table: source_table.h). Each reads one fetched page
+// (UTF-8, as received), adds its hits through the callback and records the source's
+// outcome digits; beside each stands the address rule of its result pages.
 
 #include "search/result_store.h"
 
@@ -56,8 +57,13 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
 void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResult &add);
 void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResult &add);
 
-// Dispatch by source number 1..4; any other number does nothing. The page is read as
-// text: it ends at its first NUL byte.
+std::string sourceAPagePath(const std::string &searchKeyword, const std::string &currentPage);
+std::string sourceBPagePath(const std::string &searchKeyword, const std::string &currentPage);
+std::string sourceCPagePath(const std::string &searchKeyword, const std::string &currentPage);
+std::string sourceDPagePath(const std::string &searchKeyword, const std::string &currentPage);
+
+// Dispatch by source number (source_table.h); any other number does nothing. The page
+// is read as text: it ends at its first NUL byte.
 void parseSourcePage(int source, std::string_view page, SourceOutcomes &outcomes,
                      const AddResult &add);
 

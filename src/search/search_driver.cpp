@@ -7,6 +7,7 @@
 #include "search/keyword.h"
 #include "search/page_fetches.h"
 #include "search/scrapers.h"
+#include "search/source_table.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,6 @@ namespace {
 // The page selector lists at most this many pages, whatever count a source reports.
 constexpr int kMaxSelectorItems = 100000;
 constexpr int kPerPageQuota = 55;
-constexpr int kSourceCount = 4;
 
 class SilentFrontEnd final : public SearchFrontEnd {};
 
@@ -103,19 +103,8 @@ std::string defaultTitlePrefix()
 std::string sourceUrl(int source, const std::string &host, const std::string &searchKeyword,
                       const std::string &currentPage)
 {
-    const std::string base = "http://" + host;
-    switch (source) {
-    case 1:
-        return base + "/cili/" + searchKeyword + "/default-" + currentPage + ".html";
-    case 2:
-        return base + "/search/" + searchKeyword + "/" + currentPage + "-1.html";
-    case 3:
-        return base + "/search/" + searchKeyword + "_ctime_" + currentPage + ".html";
-    case 4:
-        return base + "/search/" + searchKeyword + "-first-asc-" + currentPage;
-    default:
-        return {};
-    }
+    const SourceRow *row = sourceRow(source);
+    return row ? "http://" + host + row->pagePath(searchKeyword, currentPage) : std::string();
 }
 
 SearchDriver::SearchDriver(SearchDriverOptions options)
@@ -265,22 +254,23 @@ void SearchDriver::runPipeline(const Request &request)
 {
     const std::string keyword = encodeKeyword(request.searchBoxText);
     const bool selfTest = isSelfTestKeyword(keyword);
-    std::array<std::string, 4> urls;
+    std::array<std::string, kSourceCount> urls;
     {
         std::lock_guard lock(m_mutex);
         if (!isCurrent(request.generation))
             return;
         // Building the addresses; a source without a host gets none.
         m_state.searchKeyword = keyword;
-        for (int source = 1; source <= kSourceCount; ++source) {
-            std::string &url = m_state.sourceUrls[source - 1];
-            SourceReport &report = m_state.sources[source - 1];
+        for (std::size_t i = 0; i < kSources.size(); ++i) {
+            const SourceRow &row = kSources[i];
+            std::string &url = m_state.sourceUrls[i];
+            SourceReport &report = m_state.sources[i];
             url.clear();
             report = SourceReport{};
-            report.source = source;
-            if (source <= int(m_state.sourceHosts.size())) {
-                report.host = m_state.sourceHosts[source - 1];
-                url = sourceUrl(source, report.host, keyword, m_state.currentPage);
+            report.source = row.number;
+            if (i < m_state.sourceHosts.size()) {
+                report.host = m_state.sourceHosts[i];
+                url = sourceUrl(row.number, report.host, keyword, m_state.currentPage);
             }
         }
         // Announcing.
@@ -317,17 +307,17 @@ void SearchDriver::runPipeline(const Request &request)
     if (!selfTest) {
         PageFetches pages([this](const std::string &url) { return fetchPage(url); }, urls,
                           m_parallelSources);
-        for (int source = 1; source <= kSourceCount; ++source) {
-            if (!parsePage(request, source, pages.take(source)))
+        for (const SourceRow &row : kSources) {
+            if (!parsePage(request, row.number, pages.take(row.number)))
                 return;
         }
     }
     std::lock_guard lock(m_mutex);
     if (!isCurrent(request.generation))
         return;
-    if (m_state.failedSources == "1234")
+    if (m_state.failedSources == everySourceDigits())
         finishWithoutResults(true);
-    else if (m_state.emptySources == "1234")
+    else if (m_state.emptySources == everySourceDigits())
         finishWithoutResults(false);
     else
         finishWithPageCount();

@@ -1,8 +1,9 @@
 #pragma once
-// The search driver: builds the four source addresses for a keyword and page, fetches
-// the pages (one after the other, or all four at once) and scrapes them in source order,
-// and keeps the paging state, the status texts and what each source's fetch came to,
-// reporting everything to a SearchFrontEnd. It keeps no results: the front end does.
+// The search driver: builds the sources' addresses for a keyword and page (one per row
+// of source_table.h), fetches the pages (one after the other, or all at once) and
+// scrapes them in source order, and keeps the paging state, the status texts and what
+// each source's fetch came to, reporting everything to a SearchFrontEnd. It keeps no
+// results: the front end does.
 //
 // Every operation returns at once; the work runs on the driver's own worker thread.
 // A request made while another runs cancels it (its fetch is interrupted and none of its
@@ -29,7 +30,7 @@ namespace btseeker::search {
 // Fetches one address; returns the body, empty on failure. It should end promptly,
 // with an empty body, once *cancel becomes true. When report is not null it may fill
 // in the status and the reason (the driver measures bytes and time itself). With
-// parallelSources it is called from four threads at once.
+// parallelSources it is called from one thread per source at once.
 using FetchFunction = std::function<std::string(
     const std::string &url, const std::atomic<bool> *cancel, net::FetchReport *report)>;
 
@@ -39,7 +40,7 @@ FetchFunction defaultFetchFunction();
 // Product name + "v" + version, GBK: the prefix of every window caption.
 std::string defaultTitlePrefix();
 
-// Page address of source 1..4 for a host, an encoded keyword and a page number text.
+// Page address of a source (by its number) for a host, an encoded keyword and a page number text.
 std::string sourceUrl(int source, const std::string &host, const std::string &searchKeyword,
                       const std::string &currentPage);
 
@@ -48,7 +49,7 @@ struct SearchDriverOptions {
     std::string titlePrefix = defaultTitlePrefix();
     FetchFunction fetch = defaultFetchFunction();
     SearchFrontEnd *frontEnd = nullptr;  // not owned; null: nothing is shown
-    // The four fetches of a page start together; the pages are still parsed in source
+    // The fetches of a page start together; the pages are still parsed in source
     // order, so everything reported is the same as with one fetch after the other.
     bool parallelSources = false;
 };

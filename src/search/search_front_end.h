@@ -15,6 +15,7 @@
 
 #include "search/result_store.h"
 #include "search/source_report.h"
+#include "search/source_table.h"
 
 #include <array>
 #include <string>
@@ -57,8 +58,8 @@ struct SearchState {
     std::string searchKeyword;             // percent-encoded UTF-8 keyword, ASCII
     std::string currentPage = "1";         // decimal text; "0" after a search without results
     std::vector<std::string> sourceHosts;  // in source order
-    std::array<std::string, 4> sourceUrls;
-    std::array<std::string, 4> sourcePages;  // bodies as received (UTF-8)
+    std::array<std::string, kSourceCount> sourceUrls;
+    std::array<std::string, kSourceCount> sourcePages;  // bodies as received (UTF-8)
     int currentSource = 0;
     std::string failedSources;
     std::string emptySources;
@@ -67,7 +68,7 @@ struct SearchState {
     long long pageCount = 0;
     int perPageQuota = 55;
     std::string titlePrefix;
-    std::array<SourceReport, 4> sources;  // what each source's fetch came to
+    std::array<SourceReport, kSourceCount> sources;  // what each source's fetch came to
 
     std::string caption;     // main window caption
     std::string titleLabel;  // 标题标签

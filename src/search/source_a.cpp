@@ -116,4 +116,9 @@ void parseSourceA(std::string_view page, SourceOutcomes &outcomes, const AddResu
     });
 }
 
+std::string sourceAPagePath(const std::string &searchKeyword, const std::string &currentPage)
+{
+    return "/cili/" + searchKeyword + "/default-" + currentPage + ".html";
+}
+
 }  // namespace btseeker::search

@@ -137,4 +137,9 @@ void parseSourceB(std::string_view page, SourceOutcomes &outcomes, const AddResu
     });
 }
 
+std::string sourceBPagePath(const std::string &searchKeyword, const std::string &currentPage)
+{
+    return "/search/" + searchKeyword + "/" + currentPage + "-1.html";
+}
+
 }  // namespace btseeker::search

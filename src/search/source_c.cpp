@@ -78,4 +78,9 @@ void parseSourceC(std::string_view page, SourceOutcomes &outcomes, const AddResu
     });
 }
 
+std::string sourceCPagePath(const std::string &searchKeyword, const std::string &currentPage)
+{
+    return "/search/" + searchKeyword + "_ctime_" + currentPage + ".html";
+}
+
 }  // namespace btseeker::search

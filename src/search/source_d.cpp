@@ -89,4 +89,9 @@ void parseSourceD(std::string_view page, SourceOutcomes &outcomes, const AddResu
     });
 }
 
+std::string sourceDPagePath(const std::string &searchKeyword, const std::string &currentPage)
+{
+    return "/search/" + searchKeyword + "-first-asc-" + currentPage;
+}
+
 }  // namespace btseeker::search

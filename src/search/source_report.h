@@ -13,7 +13,7 @@ enum class SourceOutcome {
 };
 
 struct SourceReport {
-    int source = 0;  // 1..4
+    int source = 0;  // the source's number (source_table.h)
     SourceOutcome outcome = SourceOutcome::NotAsked;
     std::string host;
     long httpStatus = 0;  // 0 when no response arrived

@@ -149,8 +149,24 @@ TEST_F(InfohashCommand, HelpListsTheCommands)
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_NE(result.standardOutput.find("usage: btseeker-cli"), std::string::npos);
         EXPECT_NE(result.standardOutput.find("\n  infohash FILE "), std::string::npos);
+        EXPECT_NE(result.standardOutput.find("the scraper of source 1..4 "), std::string::npos);
         EXPECT_EQ(result.standardError, "");
     }
+}
+
+TEST_F(InfohashCommand, ParseTakesTheNumberOfASourceOfTheTable)
+{
+    const std::string page = write("page.html", "<html></html>");
+    for (const char *source : {"0", "5", "12", "a"}) {
+        SCOPED_TRACE(source);
+        const ProcessResult result = run({"parse", source, page});
+        EXPECT_EQ(result.exitCode, 64);
+        EXPECT_NE(result.standardError.find("SOURCE must be 1, 2, 3 or 4, not"), std::string::npos)
+            << result.standardError;
+    }
+    const ProcessResult last = run({"--json", "parse", "4", page});
+    EXPECT_EQ(last.exitCode, 0) << last.standardError;
+    EXPECT_EQ(nlohmann::json::parse(last.standardOutput).at("source").get<int>(), 4);
 }
 
 TEST_F(InfohashCommand, FifosAndDevicesNeverBlockOrRunOn)
