@@ -2,6 +2,7 @@
 
 #include "app/frame/main_window.h"
 #include "app/desktop/opening_arguments.h"
+#include "app/desktop/refusal_box.h"
 #include "app/player/player_page_binding.h"
 #include "app/desktop/relaunch.h"
 #include "app/frame/roster_look.h"
@@ -20,6 +21,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -80,10 +82,22 @@ void reportFirstFrames(SearchPage &searchPage, playback::PlayerView *view)
     });
 }
 
+// The soft limit of open files up to the hard one: local programs connecting to the
+// instance socket, the engine and the browser all take descriptors.
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int runDesktopApplication(int &argc, char **argv, const std::vector<std::string> &arguments)
 {
+    raiseOpenFileLimit();
     const config::LoadedSettings loaded = config::loadSettings(configPathArgument(arguments));
     for (const config::SettingsProblem &problem : loaded.problems)
         std::fprintf(stderr, "btseeker: %s:%d: %s\n", loaded.path.c_str(), problem.line,
@@ -112,7 +126,16 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     switch (instance.claim(opening)) {
     case SingleInstance::Role::HandedOver:
         trace(QStringLiteral("handed over"));
+        if (instance.leftOut() > 0)
+            std::fprintf(stderr, "btseeker: %lld arguments left out: at most %lld at once\n",
+                         static_cast<long long>(instance.leftOut()),
+                         static_cast<long long>(SingleInstance::kMostHandedArguments));
         return 0;
+    case SingleInstance::Role::Unanswered:
+        // Never a second window beside the running one.
+        std::fprintf(stderr, "btseeker: the running instance did not take the arguments (%s)\n",
+                     qPrintable(SingleInstance::socketPath()));
+        return 1;
     case SingleInstance::Role::Running:
         trace(QStringLiteral("running instance"));
         break;
@@ -132,9 +155,10 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     QObject::connect(opener, &ArgumentOpener::opened, opener,
                      [](const QString &value) { trace(QStringLiteral("opened ") + value); });
     QObject::connect(&instance, &SingleInstance::argumentsReceived, opener,
-                     [&window, opener](const QStringList &received) {
+                     [&window, opener](const QStringList &received, qsizetype leftOut) {
                          raiseWindow(window);
                          opener->open(received);
+                         opener->refusals().addLeftOut(leftOut);
                      });
     traceWhatPlays(window, *player.playerPage);
     opener->open(opening);

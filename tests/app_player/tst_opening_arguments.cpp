@@ -8,15 +8,19 @@
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/desktop/opening_arguments.h"
+#include "app/desktop/refusal_box.h"
 #include "app/player/player_page.h"
 #include "app/desktop/single_instance.h"
 #include "player_test_support.h"
 #include "search_test_support.h"
 
 #include <QDataStream>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMessageBox>
+#include <QSocketNotifier>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,11 +28,16 @@
 #include <QTreeWidget>
 #include <QtEndian>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 
 using playertest::PlayerWindow;
@@ -56,6 +65,69 @@ QByteArray serialised(const QStringList &arguments)
     return body;
 }
 
+// Runs work in a child process that uses plain system calls only (the test's threads
+// hold locks the child never gets); its exit status is work's answer.
+pid_t startChild(const std::function<int()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work());
+    return child;
+}
+
+// The child's exit status once it has ended, the event loop running meanwhile.
+int exitStatusOf(pid_t child, int timeoutMs = 120000)
+{
+    int status = -1;
+    const bool ended = playertest::waitUntil(
+        [&] { return ::waitpid(child, &status, WNOHANG) == child; }, timeoutMs);
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int connectedSocket(const QByteArray &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// A hand-over as a start makes it: the message, then the answer awaited.
+bool handedOver(const QByteArray &path, const QByteArray &message)
+{
+    const int fd = connectedSocket(path);
+    if (fd < 0)
+        return false;
+    char answer = 0;
+    const bool taken = ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL)
+                           == message.size()
+                       && ::read(fd, &answer, 1) == 1 && answer == '1';
+    ::close(fd);
+    return taken;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM", "VmPeak").
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field) && line.at(qstrlen(field)) == ':')
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
 }  // namespace
 
 class OpeningArgumentsTest : public QObject {
@@ -74,6 +146,10 @@ private slots:
     void theRunningInstanceTakesMessagesThroughAnOwnerOnlySocket();
     void aStaleSocketIsReplaced();
     void oversizedOrMalformedMessagesAreDropped();
+    void aLockLeftBehindDoesNotHoldTheStartUp();
+    void refusedHandOversShareOneBoxThatNeverWaits();
+    void aStartWithTooManyArgumentsSendsWhatFitsAndSaysHowManyAreLeftOut();
+    void idleConnectionsAndPartialMessagesLeaveTheSocketWorking();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -287,18 +363,201 @@ void OpeningArgumentsTest::oversizedOrMalformedMessagesAreDropped()
     SingleInstance instance;
     QCOMPARE(instance.claim({}), SingleInstance::Role::Running);
     QSignalSpy received(&instance, &SingleInstance::argumentsReceived);
+    QSignalSpy refused(&instance, &SingleInstance::messageRefused);
     QByteArray oversized(4, '\0');
     qToBigEndian(static_cast<quint32>(SingleInstance::kMostMessageBytes + 1), oversized.data());
-    for (const QByteArray &message : {oversized, framed("abc")}) {
+    // Eight bytes that claim 500 million strings: nothing is reserved for them.
+    QByteArray claimsMany(8, '\0');
+    qToBigEndian(static_cast<quint32>(500000000), claimsMany.data());
+    const long peakBefore = statusKiB("VmPeak");
+    for (const QByteArray &message : {oversized, framed("abc"), framed(claimsMany)}) {
+        const int refusedBefore = refused.count();
         QLocalSocket client;
         client.connectToServer(SingleInstance::socketPath());
         QVERIFY(client.waitForConnected(5000));
         client.write(message);
+        // The instance's own refusal, not its time-out (which would also drop it).
         // The instance lives on this thread: wait with its event loop running.
+        QTRY_COMPARE_WITH_TIMEOUT(refused.count(), refusedBefore + 1,
+                                  SingleInstance::kReadTimeoutMs * 4);
         QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
         QVERIFY(client.readAll().isEmpty());
     }
     QCOMPARE(received.count(), 0);
+    QVERIFY2(statusKiB("VmPeak") - peakBefore < 256 * 1024,
+             qPrintable(QString::number(statusKiB("VmPeak") - peakBefore)));
+}
+
+void OpeningArgumentsTest::aLockLeftBehindDoesNotHoldTheStartUp()
+{
+    // A lock file as another host's start would leave it: the kernel's lock is what counts.
+    QFile lock(SingleInstance::socketPath() + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\nbtseeker\nanother-host\n");
+    lock.close();
+    SingleInstance instance;
+    QCOMPARE(instance.claim({}), SingleInstance::Role::Running);
+}
+
+void OpeningArgumentsTest::refusedHandOversShareOneBoxThatNeverWaits()
+{
+    PlayerWindow bound(playertest::scriptedSettings());
+    MainWindow &window = bound.window();
+    ArgumentOpener opener(window, *bound.player.localOpen);
+    SingleInstance instance;
+    QCOMPARE(instance.claim({}), SingleInstance::Role::Running);
+    connect(&instance, &SingleInstance::argumentsReceived, &opener,
+            [&opener](const QStringList &received, qsizetype leftOut) {
+                opener.open(received);
+                opener.refusals().addLeftOut(leftOut);
+            });
+
+    // Real boxes: each refusal's box once waited in a loop of its own, in which the next
+    // hand-over opened the next box, until the stack ran out.
+    constexpr int kHandOvers = 5000;
+    const QByteArray path = QFile::encodeName(SingleInstance::socketPath());
+    const QByteArray message = SingleInstance::message({QStringLiteral("bogus")});
+    const pid_t sender = startChild([&] {
+        for (int i = 0; i < kHandOvers; ++i)
+            if (!handedOver(path, message))
+                return 1;
+        return 0;
+    });
+    QCOMPARE(exitStatusOf(sender), 0);
+
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            boxes << box;
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.front(), opener.refusals().box());
+    const QStringList lines = boxes.front()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.count(QStringLiteral("“bogus”")), int(RefusalBox::kMostNamed));
+    QVERIFY(lines.contains(QStringLiteral("以及另外 %1 项").arg(kHandOvers - RefusalBox::kMostNamed)));
+
+    // Closed, the next refusal starts a box of its own, naming only itself.
+    boxes.front()->accept();
+    QTRY_VERIFY(!opener.refusals().box());
+    opener.open({QStringLiteral("again")});
+    QVERIFY(opener.refusals().box());
+    QCOMPARE(opener.refusals().box()->text().count(QStringLiteral("“")), 1);
+    opener.refusals().box()->accept();
+}
+
+void OpeningArgumentsTest::aStartWithTooManyArgumentsSendsWhatFitsAndSaysHowManyAreLeftOut()
+{
+    SingleInstance instance;
+    QCOMPARE(instance.claim({}), SingleInstance::Role::Running);
+    QSignalSpy received(&instance, &SingleInstance::argumentsReceived);
+    const QByteArray path = QFile::encodeName(SingleInstance::socketPath());
+    struct Case {
+        qsizetype count, characters, sentAtMost;
+    } cases[] = {
+        {18000, 30, SingleInstance::kMostHandedArguments},
+        {900, 4000, 900},  // 7 MB as UTF-16: fewer of them fit
+    };
+    for (const Case &c : cases) {
+        QStringList arguments;
+        for (qsizetype i = 0; i < c.count; ++i)
+            arguments << QString::number(i).rightJustified(c.characters, QLatin1Char('/'));
+        qsizetype leftOut = -1;
+        const QByteArray message = SingleInstance::message(arguments, &leftOut);
+        QVERIFY(message.size() <= 4 + SingleInstance::kMostMessageBytes);
+        const pid_t sender = startChild([&] { return handedOver(path, message) ? 0 : 1; });
+        QCOMPARE(exitStatusOf(sender), 0);
+        QTRY_COMPARE(received.count(), 1);
+        const QStringList got = received.takeFirst().first().toStringList();
+        QVERIFY(got.size() <= c.sentAtMost && got.size() > 0);
+        QCOMPARE(got, arguments.mid(0, got.size()));
+        QCOMPARE(leftOut, c.count - got.size());
+    }
+    // The running instance tells the user how many did not come.
+    QCOMPARE(RefusalBox::text({}, 0, 17000),
+             QStringLiteral("另有 17000 项没有交给本程序：一次最多打开 1000 项。"));
+}
+
+void OpeningArgumentsTest::idleConnectionsAndPartialMessagesLeaveTheSocketWorking()
+{
+    SingleInstance instance;
+    QCOMPARE(instance.claim({}), SingleInstance::Role::Running);
+    QSignalSpy received(&instance, &SingleInstance::argumentsReceived);
+    const QByteArray path = QFile::encodeName(SingleInstance::socketPath());
+    // Idle connections beyond the usual limit of 1024 descriptors, then connections that
+    // each send all but the last byte of a message of the largest size, all held open.
+    constexpr int kIdle = 1100, kPartial = 3000;
+    rlimit files{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_max < kIdle + kPartial + 64)
+        QSKIP("the hard limit of open files is too low for the connections");
+    files.rlim_cur = files.rlim_max;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    QByteArray partial(4 + SingleInstance::kMostMessageBytes - 1, 'x');
+    qToBigEndian(static_cast<quint32>(SingleInstance::kMostMessageBytes), partial.data());
+    int done[2], release[2];
+    QCOMPARE(::pipe(done), 0);
+    QCOMPARE(::pipe(release), 0);
+
+    const long residentBefore = statusKiB("VmRSS");
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    clearRefs.close();
+    const pid_t attacker = startChild([&] {
+        ::close(done[0]);
+        ::close(release[1]);  // so that the test's end is an end of file here
+        int opened = 0;
+        for (int i = 0; i < kIdle; ++i)
+            opened += connectedSocket(path) >= 0;
+        for (int i = 0; i < kPartial; ++i) {
+            const int fd = connectedSocket(path);
+            if (fd < 0)
+                continue;
+            ++opened;
+            // Closed by the instance: the rest of the bytes go nowhere.
+            const timeval wait{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+            for (qsizetype sent = 0; sent < partial.size();) {
+                const ssize_t n = ::send(fd, partial.constData() + sent,
+                                         size_t(partial.size() - sent), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+        }
+        const char byte = 1;
+        (void)!::write(done[1], &byte, 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);  // everything held open until then
+        return opened == kIdle + kPartial ? 0 : 1;
+    });
+    ::close(done[1]);
+    ::close(release[0]);
+    QSocketNotifier doneNotifier(done[0], QSocketNotifier::Read);
+    QSignalSpy attackDone(&doneNotifier, &QSocketNotifier::activated);
+    QVERIFY(attackDone.wait(120000));
+
+    const auto withinBounds = [&](const char *when) {
+        const long grown = statusKiB("VmRSS") - residentBefore;
+        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("%1: %2 KiB more").arg(when).arg(grown)));
+    };
+    withinBounds("under attack");
+    if (peakReset) {
+        const long peakGrown = statusKiB("VmHWM") - residentBefore;
+        QVERIFY2(peakGrown < 64 * 1024, qPrintable(QString::number(peakGrown)));
+    }
+    const char go = 1;
+    QCOMPARE(::write(release[1], &go, 1), 1);
+    QCOMPARE(exitStatusOf(attacker), 0);
+    doneNotifier.setEnabled(false);
+    ::close(done[0]);
+    ::close(release[1]);
+    withinBounds("after the attack");
+
+    // Still listening on the same socket: a start's hand-over is taken.
+    const QByteArray message = SingleInstance::message({QStringLiteral("after")});
+    const pid_t start = startChild([&] { return handedOver(path, message) ? 0 : 1; });
+    QCOMPARE(exitStatusOf(start), 0);
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.first().first().toStringList(), QStringList{QStringLiteral("after")});
 }
 
 QTEST_MAIN(OpeningArgumentsTest)

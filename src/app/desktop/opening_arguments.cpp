@@ -2,7 +2,7 @@
 
 #include "app/player/local_open.h"
 #include "app/frame/main_window.h"
-#include "app/frame/message_boxes.h"
+#include "app/desktop/refusal_box.h"
 #include "app/desktop/relaunch.h"
 #include "torrent/digest.h"
 #include "torrent/magnet.h"
@@ -17,9 +17,6 @@
 #include <utility>
 
 namespace {
-
-// The longest piece of an argument a refusal box shows.
-constexpr qsizetype kMostShownCharacters = 200;
 
 bool hasScheme(const QString &text, QLatin1String scheme)
 {
@@ -76,16 +73,6 @@ OpeningArgument classifyPath(const QString &path, const QString &original)
     if (info.isFile() && mediaExtensions().contains(info.suffix().toLower()))
         return {OpeningArgument::MediaFile, absolute};
     return {OpeningArgument::NotUnderstood, original};
-}
-
-QString shown(const QString &argument)
-{
-    QString text = argument.size() > kMostShownCharacters
-                       ? argument.left(kMostShownCharacters) + QStringLiteral("…")
-                       : argument;
-    // One line per argument, whatever it holds.
-    text.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")), QStringLiteral(" "));
-    return QStringLiteral("“") + text + QStringLiteral("”");
 }
 
 }  // namespace
@@ -156,6 +143,7 @@ ArgumentOpener::ArgumentOpener(MainWindow &window, LocalOpen &localOpen)
     : QObject(&window),
       m_window(window),
       m_localOpen(localOpen),
+      m_refusals(new RefusalBox(window)),
       m_ready(window.firstActivationDone())  // made after the activation: open at once
 {
     connect(&window, &MainWindow::firstActivationFinished, this, [this] {
@@ -164,15 +152,6 @@ ArgumentOpener::ArgumentOpener(MainWindow &window, LocalOpen &localOpen)
         for (const QStringList &arguments : waiting)
             openNow(arguments);
     });
-}
-
-QString ArgumentOpener::refusalText(const QStringList &notUnderstood)
-{
-    QStringList lines{QStringLiteral("无法识别要打开的内容：")};
-    for (const QString &argument : notUnderstood)
-        lines << shown(argument);
-    lines << QStringLiteral("可以打开的有：磁力链接、种子文件、媒体文件、文件夹和网址。");
-    return lines.join(QLatin1Char('\n'));
 }
 
 void ArgumentOpener::open(const QStringList &arguments)
@@ -199,7 +178,7 @@ void ArgumentOpener::openNow(const QStringList &arguments)
     }
     if (!notUnderstood.isEmpty()) {
         emit refused(notUnderstood);
-        MessageBoxes::error(&m_window, QStringLiteral("无法打开"), refusalText(notUnderstood));
+        m_refusals->addNotUnderstood(notUnderstood);
         return;
     }
     const OpeningArgument &first = understood.front();

@@ -12,6 +12,7 @@
 
 class LocalOpen;
 class MainWindow;
+class RefusalBox;
 
 struct OpeningArgument {
     enum Kind { NotUnderstood, MagnetLink, TorrentFile, MediaFile, Folder, WebAddress };
@@ -37,7 +38,7 @@ OpeningArgument classifyOpeningArgument(const QString &argument, const QString &
 QStringList absoluteOpeningArguments(const QStringList &arguments, const QString &workingFolder);
 
 // Opens arguments once the main window's first activation is done (at once after it).
-// Any argument that is not understood: one box naming each such argument, nothing opened.
+// Any argument that is not understood: the refusal box names it, nothing is opened.
 // Otherwise the first argument opens; several media files become the play list, the
 // first of them playing.
 class ArgumentOpener : public QObject {
@@ -45,8 +46,8 @@ class ArgumentOpener : public QObject {
 public:
     ArgumentOpener(MainWindow &window, LocalOpen &localOpen);
 
-    // The box text for the arguments that were not understood.
-    static QString refusalText(const QStringList &notUnderstood);
+    // The one box for refusals, and for arguments a start left out.
+    RefusalBox &refusals() { return *m_refusals; }
 
 public slots:
     void open(const QStringList &arguments);
@@ -61,6 +62,7 @@ private:
 
     MainWindow &m_window;
     LocalOpen &m_localOpen;
+    RefusalBox *m_refusals;
     bool m_ready;  // the first activation has finished
     QList<QStringList> m_waiting;
 };

@@ -21,6 +21,14 @@ QMessageBox::StandardButton MessageBoxes::ask(const MessageBoxRequest &request)
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+bool MessageBoxes::answeredByHook(const MessageBoxRequest &request)
+{
+    if (!currentHook())
+        return false;
+    currentHook()(request);
+    return true;
+}
+
 void MessageBoxes::error(QWidget *owner, const QString &caption, const QString &text)
 {
     ask({owner, QMessageBox::Critical, caption, text, QMessageBox::Ok});

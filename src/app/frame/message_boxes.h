@@ -31,6 +31,10 @@ public:
     static bool question(QWidget *owner, const QString &caption, const QString &text,
                          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton yes);
 
+    // For boxes that do not wait: true when a hook took the request (and the caller
+    // shows no box).
+    static bool answeredByHook(const MessageBoxRequest &request);
+
     // A hook replaces the box entirely; an empty hook restores real boxes.
     static void setHook(Hook hook);
 };
