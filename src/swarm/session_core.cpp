@@ -40,6 +40,16 @@ lt::settings_pack sessionSettings(const SwarmOptions &options)
     // A viewer waits on the swarm: a peer that left is tried again soon.
     pack.set_int(lt::settings_pack::min_reconnect_time, 1);
     pack.set_int(lt::settings_pack::peer_connect_timeout, 5);
+    // Peers are connected on the session's tick: a short one lets a stream start sooner.
+    pack.set_int(lt::settings_pack::tick_interval, 100);
+    // Outgoing connections in TCP: a peer without uTP refuses a TCP connection at once,
+    // while a uTP attempt waits out its time-out first, and uTP's delay-based
+    // congestion control holds a stream on a near, fast link well below its speed.
+    // Incoming uTP is still taken.
+    pack.set_bool(lt::settings_pack::enable_outgoing_utp, false);
+    // A torrent waits with no file asked for between its metadata and the first
+    // stream: the seeds it found stay connected for that stream.
+    pack.set_bool(lt::settings_pack::close_redundant_connections, false);
     return pack;
 }
 
