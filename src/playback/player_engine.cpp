@@ -1,3 +1,4 @@
+#include "base/checked_open.h"
 #include "playback/player_engine.h"
 
 #include <mpv/client.h>
@@ -177,6 +178,19 @@ bool PlayerEngine::Open(std::string_view mediaGbk)
             m_lastFailure = OpenFailure::Refused;
             return false;
         }
+        // A local path that names neither a regular file nor a folder (which plays as
+        // its files) is refused: the engine would wait on a FIFO. What cannot be opened
+        // at all the engine reports.
+        const std::optional<std::string> localPath = localMediaPath(media);
+        if (localPath) {
+            const base::CheckedFile checked = base::openChecked(*localPath, SIZE_MAX, false);
+            if (checked.file.get() >= 0 && !checked.regular()
+                && !S_ISDIR(checked.status.st_mode)) {
+                m_lastError = checked.failure;
+                m_lastFailure = OpenFailure::Refused;
+                return false;
+            }
+        }
         // pause is a global option: a pause of the previous medium must not carry over.
         int no = 0;
         mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &no);
@@ -191,7 +205,6 @@ bool PlayerEngine::Open(std::string_view mediaGbk)
         }
         m_expectedEntry = loadfileEntryId(result);
         mpv_free_node_contents(&result);
-        const std::optional<std::string> localPath = localMediaPath(media);
         m_subtitlesBeside = localPath ? subtitlesBeside(*localPath) : std::vector<std::string>();
         m_lastError.clear();
         m_lastFailure = OpenFailure::None;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "net/charset.h"
 #include "playback/player_engine.h"
@@ -14,9 +12,6 @@
 namespace btseeker::playback {
 
 namespace {
-
-// Text subtitles of a feature film are a few hundred kilobytes.
-constexpr std::streamsize kMostSubtitleBytes = 16 * 1024 * 1024;
 
 std::string stringProperty(mpv_handle *mpv, const std::string &name)
 {
@@ -43,36 +38,25 @@ bool flagProperty(mpv_handle *mpv, const std::string &name)
 
 const char *mpvTrackType(TrackKind kind) { return kind == TrackKind::Audio ? "audio" : "sub"; }
 
-// What the engine is handed for a subtitle file: the path itself, or the converted text
-// as a "memory://" address (mpv reads the bytes after the prefix as the file).
-std::optional<std::string> subtitleSource(const std::string &pathUtf8)
+// A refused subtitle file is named on the video in a plain caption, for a few seconds.
+void showRefusal(mpv_handle *mpv, const std::string &pathUtf8, const std::string &refusal)
 {
-    std::ifstream file(pathUtf8, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<size_t>(kMostSubtitleBytes) + 1, '\0');
-    file.read(bytes.data(), kMostSubtitleBytes + 1);
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    if (bytes.size() > static_cast<size_t>(kMostSubtitleBytes)) {
-        return std::nullopt;
-    }
-    std::optional<std::string> text = convertedSubtitleText(bytes);
-    if (!text) {
-        return pathUtf8;  // UTF-8 already, or a picture subtitle
-    }
-    text->erase(std::remove(text->begin(), text->end(), '\0'), text->end());
-    return "memory://" + *text;
+    const std::string caption = "字幕未加载：" + std::filesystem::path(pathUtf8).filename().string()
+                                + "（" + refusal + "）";
+    // Commands of the client API expand no properties: the name is shown as it is.
+    const char *args[] = {"show-text", caption.c_str(), "5000", nullptr};
+    mpv_command(mpv, args);
 }
 
 bool addSubtitleFile(mpv_handle *mpv, const std::string &pathUtf8, const char *flag)
 {
-    const std::optional<std::string> source = subtitleSource(pathUtf8);
-    if (!source) {
+    const SubtitleSource subtitle = readSubtitleFile(pathUtf8);
+    if (!subtitle.refusal.empty()) {
+        showRefusal(mpv, pathUtf8, subtitle.refusal);
         return false;
     }
     const std::string title = std::filesystem::path(pathUtf8).filename().string();
-    const char *args[] = {"sub-add", source->c_str(), flag, title.c_str(), nullptr};
+    const char *args[] = {"sub-add", subtitle.source.c_str(), flag, title.c_str(), nullptr};
     return mpv_command(mpv, args) >= 0;
 }
 

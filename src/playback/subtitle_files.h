@@ -3,6 +3,7 @@
 // text as UTF-8. Chinese subtitles often come in GBK/GB18030 or UTF-16; the engine's own
 // guess is not relied on, the text is converted before it reaches the engine.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,28 @@ std::optional<std::string> convertedSubtitleText(std::string_view bytes);
 // reads it). Paths in and out are UTF-8. At most `limit` files; none when the folder
 // cannot be read.
 std::vector<std::string> subtitlesBeside(const std::string &videoPath, size_t limit = 8);
+
+// A text subtitle larger than this is refused: a feature film's are a few hundred KiB.
+inline constexpr std::size_t kMostSubtitleBytes = 8 * 1024 * 1024;
+// More cues shown at one instant than this are refused: the renderer lays out every
+// shown cue against the others for each frame.
+inline constexpr std::size_t kMostOverlappingCues = 300;
+
+// The most cues shown at one instant, from the "-->" timings of SRT and WebVTT and the
+// start and end of the "Dialogue:" lines of ASS/SSA. One pass and a sort of the times.
+std::size_t mostOverlappingCues(std::string_view utf8Text);
+
+// A subtitle file as the engine is handed it, read once through the checked reader.
+struct SubtitleSource {
+    std::string source;   // "memory://" + the UTF-8 text, or the path of a picture subtitle
+    std::string refusal;  // empty when it may be added; else why not, in words (UTF-8)
+};
+
+// Refused: what is no regular file (a FIFO, a device, a folder), a text over
+// kMostSubtitleBytes, a text of more than kMostOverlappingCues cues at once. A text is
+// always handed over as its bytes, so the engine never opens the path itself; only a
+// picture subtitle (.idx, or a .sub that is no text) goes by its path.
+SubtitleSource readSubtitleFile(const std::string &pathUtf8);
 
 // The path of a medium opened as a local path; nothing for an address ("scheme://...").
 std::optional<std::string> localMediaPath(std::string_view media);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -100,6 +103,92 @@ TEST(SubtitleFiles, OnlyPlainPathsAreLocalMedia)
     EXPECT_EQ(localMediaPath("relative/a.mkv"), "relative/a.mkv");
     EXPECT_EQ(localMediaPath("http://127.0.0.1/a.mkv"), std::nullopt);
     EXPECT_EQ(localMediaPath(""), std::nullopt);
+}
+
+// count cues of the form, all starting at start seconds and lasting length seconds.
+std::string srtCues(int count, int start, int length, int step = 0)
+{
+    std::string text;
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        const int from = start + i * step, to = from + length;
+        std::snprintf(line, sizeof line, "%d\n00:%02d:%02d,000 --> 00:%02d:%02d,500\n", i + 1,
+                      from / 60, from % 60, to / 60, to % 60);
+        text += line + std::string("x\n\n");
+    }
+    return text;
+}
+
+TEST(SubtitleFiles, CuesShownAtOnceAreCountedInEveryFormat)
+{
+    const std::string assHead = "[Script Info]\n[Events]\nFormat: Layer, Start, End, Style, Text\n";
+    struct Case {
+        const char *what;
+        std::string text;
+        std::size_t most;
+    } cases[] = {
+        {"no cues", "hello\n", 0},
+        {"one after another", srtCues(50, 0, 1, 2), 1},
+        {"all over the same seconds", srtCues(50, 0, 5), 50},
+        {"each overlapping the next", srtCues(50, 0, 3, 2), 2},
+        {"CRLF and WebVTT minutes",
+         "WEBVTT\r\n\r\n00:01.000 --> 00:04.000\r\na\r\n\r\n00:02.000 --> 00:03.000 "
+         "align:start\r\nb\r\n",
+         2},
+        {"ASS dialogues",
+         assHead + "Dialogue: 0,0:00:01.00,0:00:05.00,Default,a\n"
+                   "dialogue: 1, 0:00:02.50, 0:00:03.00,Default,b\n"
+                   "Dialogue: 0,0:00:05.00,0:00:06.00,Default,c\n",
+         2},
+        {"ends not after the starts", "00:00:05,000 --> 00:00:01,000\n00:00:05,000 --> 00:00:05,000\n", 0},
+        {"timings that are none", "a --> b\n1:2 --> 3:4\n:: --> ::\nDialogue: x\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mostOverlappingCues(c.text), c.most);
+    }
+}
+
+TEST(SubtitleFiles, ReadOnceAndRefusedWhenNoRegularFileTooLargeOrTooCrowded)
+{
+    testing::TempFolder folder;
+    const auto file = [&](const char *name, const std::string &bytes) {
+        testing::writeFile(folder.path() / name, bytes);
+        return folder.str(name);
+    };
+    const std::string fifo = folder.str("pipe.srt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string vobsub = "\x00\x00\x01\xBA" + std::string(100, '\0');
+    struct Case {
+        const char *what;
+        std::string path;
+        std::string source;  // "" when refused
+        std::string refusal;
+    } cases[] = {
+        {"UTF-8 as its text", file("a.srt", kUtf8Text), "memory://" + kUtf8Text, ""},
+        {"GBK converted", file("g.srt", kGbkText), "memory://" + kUtf8Text, ""},
+        {"at the limit of cues", file("c.srt", srtCues(int(kMostOverlappingCues), 0, 5)), "*", ""},
+        {"one cue too many", file("d.srt", srtCues(int(kMostOverlappingCues) + 1, 0, 5)), "",
+         "more than 300 cues at once"},
+        {"larger than the limit", file("l.srt", srtCues(1, 0, 1) + std::string(kMostSubtitleBytes, 'x')),
+         "", "larger than 8 MiB"},
+        {"a FIFO without a writer", fifo, "", "not a regular file"},
+        {"a folder", folder.str(), "", "is a directory"},
+        {"missing", folder.str("none.srt"), "", "cannot open: No such file or directory"},
+        {"picture subtitle by its path", file("v.sub", vobsub), folder.str("v.sub"), ""},
+        {"index by its path", file("v.idx", "# VobSub index file, v7\n"), folder.str("v.idx"), ""},
+        {"large picture subtitle", file("w.sub", vobsub + std::string(kMostSubtitleBytes, '\0')),
+         folder.str("w.sub"), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SubtitleSource read = readSubtitleFile(c.path);
+        EXPECT_EQ(read.refusal, c.refusal);
+        if (c.source == "*")
+            EXPECT_TRUE(read.source.starts_with("memory://1\n"));
+        else
+            EXPECT_EQ(read.source, c.source);
+    }
 }
 
 }  // namespace
