@@ -69,7 +69,7 @@ void fillPlayList(benchmark::State &state)
     const PlayerBinding player = bindPlayer(window, nullptr, options, instantServices());
     window.show();
     window.showPlayerPage();
-    QTreeWidget *list = window.播放列表窗口->文件列表框;
+    QTreeWidget *list = window.companions().播放列表窗口->文件列表框;
     MessageBoxes::setHook([](const MessageBoxRequest &) { return QMessageBox::Ok; });
 
     for (auto _ : state) {

@@ -1,15 +1,16 @@
 #include "app/app_main.h"
 
-#include "app/frame/main_window.h"
 #include "app/desktop/opening_arguments.h"
 #include "app/desktop/refusal_box.h"
-#include "app/player/player_page_binding.h"
 #include "app/desktop/relaunch.h"
-#include "app/frame/roster_look.h"
-#include "app/search/search_page.h"
-#include "app/search/search_page_binding.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/state_trace.h"
+#include "app/frame/main_window.h"
+#include "app/frame/roster_look.h"
+#include "app/player/player_page_binding.h"
+#include "app/search/search_page.h"
+#include "app/search/search_page_binding.h"
+#include "app/web/web_pages.h"
 #include "config/settings.h"
 #include "net/http_fetch.h"
 #include "playback/player_view.h"
@@ -147,6 +148,7 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
 
     MainWindow window(settings);
     SearchPage *searchPage = bindSearchPage(window).searchPage;
+    bindWebPages(window, searchPage);
     const PlayerBinding player = bindPlayer(window, searchPage);
     auto *opener = new ArgumentOpener(window, *player.localOpen);
     QObject::connect(opener, &ArgumentOpener::refused, opener, [](const QStringList &refused) {

@@ -7,6 +7,7 @@
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/frame/window_fade.h"
+#include "app/web/web_pages.h"
 
 #include <httplib.h>
 
@@ -90,6 +91,7 @@ private slots:
 
 private:
     std::unique_ptr<MainWindow> m_window;
+    WebPages *m_pages = nullptr;
 };
 
 // The offscreen platform cannot do opacity, raising or grabs; its notes about that
@@ -104,7 +106,11 @@ void MainWindowTest::initTestCase()
         });
 }
 
-void MainWindowTest::init() { m_window = std::make_unique<MainWindow>(offlineSettings()); }
+void MainWindowTest::init()
+{
+    m_window = std::make_unique<MainWindow>(offlineSettings());
+    m_pages = bindWebPages(*m_window, nullptr);
+}
 
 void MainWindowTest::cleanup() { m_window.reset(); }
 
@@ -167,35 +173,35 @@ void MainWindowTest::rosterTexts()
     QCOMPARE(w.size(), QSize(1010, 642));
     QCOMPARE(w.windowTitle(), QStringLiteral("岚星全能搜v2.6"));
     QCOMPARE(w.searchControls().搜索按钮->text(), QStringLiteral("岚星搜索"));
-    QCOMPARE(w.最小化按钮->toolTip(), QStringLiteral("最小化"));
+    QCOMPARE(w.frame().最小化按钮->toolTip(), QStringLiteral("最小化"));
     QCOMPARE(w.webControls().关闭按钮1->toolTip(), QStringLiteral("结束播放"));
-    QCOMPARE(w.高级选择夹1->count(), 5);
-    QCOMPARE(w.高级选择夹1->tabText(4), QStringLiteral("在线播放"));
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QCOMPARE(w.frame().高级选择夹1->count(), 5);
+    QCOMPARE(w.frame().高级选择夹1->tabText(4), QStringLiteral("在线播放"));
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     QCOMPARE(w.searchControls().标题标签->font().family(), QStringLiteral("宋体"));
     QCOMPARE(w.searchControls().标题标签->font().pixelSize(), 14);
     QCOMPARE(w.searchControls().信息标签->font().family(), QStringLiteral("微软雅黑"));
     QVERIFY(w.searchControls().信息标签->font().bold());
-    QCOMPARE(w.时钟1->interval(), 0);
-    QVERIFY(!w.时钟2->isActive());
-    QCOMPARE(w.播放控件窗口->时钟1->interval(), 10);
-    QCOMPARE(w.播放列表窗口->文件列表框->columnWidth(1), 0);
-    QVERIFY(w.webPlayAddress.contains(QStringLiteral("255.255.255.0")));
-    QVERIFY(!w.webPlayActive());
+    QCOMPARE(w.frame().时钟1->interval(), 0);
+    QVERIFY(!w.frame().时钟2->isActive());
+    QCOMPARE(w.companions().播放控件窗口->时钟1->interval(), 10);
+    QCOMPARE(w.companions().播放列表窗口->文件列表框->columnWidth(1), 0);
+    QVERIFY(m_pages->webPlayAddress().contains(QStringLiteral("255.255.255.0")));
+    QVERIFY(!m_pages->webPlayActive());
 
     // Labels that show outside text never read it as rich text.
     const SearchPageControls &page = w.searchControls();
-    for (QLabel *label : {page.标题标签, page.信息标签, page.欢迎标签, w.playerControls().播放标签, w.打开媒体窗口->标签1})
+    for (QLabel *label : {page.标题标签, page.信息标签, page.欢迎标签, w.playerControls().播放标签, w.companions().打开媒体窗口->标签1})
         QCOMPARE(label->textFormat(), Qt::PlainText);
 
     for (QWidget *owned : std::initializer_list<QWidget *>{
-             w.播放控件窗口, w.播放列表窗口, w.播放暂停窗口, w.打开媒体窗口}) {
+             w.companions().播放控件窗口, w.companions().播放列表窗口, w.companions().播放暂停窗口, w.companions().打开媒体窗口}) {
         QVERIFY(owned->isWindow());
         QCOMPARE(owned->parentWidget(), &w);
         QVERIFY(owned->isHidden());
     }
-    QCOMPARE(w.播放暂停窗口->windowOpacity(), 120 / 255.0);
-    QCOMPARE(w.播放控件窗口->windowOpacity(), 180 / 255.0);
+    QCOMPARE(w.companions().播放暂停窗口->windowOpacity(), 120 / 255.0);
+    QCOMPARE(w.companions().播放控件窗口->windowOpacity(), 180 / 255.0);
 }
 
 void MainWindowTest::firstActivationLaysOutAndPlaces()
@@ -205,31 +211,31 @@ void MainWindowTest::firstActivationLaysOutAndPlaces()
     w.move(100, 50);
     w.show();
     QVERIFY(finished.wait(5000));
-    QCOMPARE(w.高级选择夹1->geometry(), QRect(-1, 46, 1012, 596));
+    QCOMPARE(w.frame().高级选择夹1->geometry(), QRect(-1, 46, 1012, 596));
     QCOMPARE(w.searchControls().超级列表框1->geometry(), QRect(1, 51, 1010, 515));
     QCOMPARE(w.searchControls().搜索框->geometry(), QRect(284, 294, 363, 34));
     QCOMPARE(w.searchControls().搜索按钮->geometry(), QRect(646, 295, 80, 32));
     QCOMPARE(w.searchControls().欢迎LOGO图片框->pos(), QPoint(339, 194));
     QCOMPARE(w.searchControls().信息标签->geometry(), QRect(1, 565, 1008, 31));
     QCOMPARE(w.playerControls().播放遮挡标签->geometry(), QRect(0, 1, 1012, 594));
-    QCOMPARE(w.播放列表窗口->geometry(), QRect(862, 96, 248, 552));
-    QCOMPARE(w.播放控件窗口->geometry(), QRect(100, 650, 1010, 42));
-    QCOMPARE(w.打开媒体窗口->geometry(), QRect(100, 97, 1010, 594));
-    QCOMPARE(w.播放暂停窗口->pos(), QPoint(565, 354));
-    QVERIFY(w.打开媒体窗口->isHidden());
-    QVERIFY(w.webPlayAddress.contains(QStringLiteral("255.255.255.0")));
+    QCOMPARE(w.companions().播放列表窗口->geometry(), QRect(862, 96, 248, 552));
+    QCOMPARE(w.companions().播放控件窗口->geometry(), QRect(100, 650, 1010, 42));
+    QCOMPARE(w.companions().打开媒体窗口->geometry(), QRect(100, 97, 1010, 594));
+    QCOMPARE(w.companions().播放暂停窗口->pos(), QPoint(565, 354));
+    QVERIFY(w.companions().打开媒体窗口->isHidden());
+    QVERIFY(m_pages->webPlayAddress().contains(QStringLiteral("255.255.255.0")));
 }
 
 void MainWindowTest::exactlyOnePageButtonSelected()
 {
     MainWindow &w = *m_window;
-    const QList<FlatButton *> buttons{w.搜索标签按钮, w.播放标签按钮, w.直播标签按钮,
-                                      w.影音标签按钮};
+    const QList<FlatButton *> buttons{w.frame().搜索标签按钮, w.frame().播放标签按钮, w.frame().直播标签按钮,
+                                      w.frame().影音标签按钮};
     const int pages[] = {MainWindow::SearchPage, MainWindow::PlayerPage, MainWindow::TvPage,
                          MainWindow::VideoPage};
     for (int order : {1, 3, 2, 0, 0, 1}) {
         QTest::mouseClick(buttons[order], Qt::LeftButton);
-        QCOMPARE(w.高级选择夹1->currentIndex(), pages[order]);
+        QCOMPARE(w.frame().高级选择夹1->currentIndex(), pages[order]);
         for (int i = 0; i < buttons.size(); ++i) {
             const bool selected = i == order;
             QCOMPARE(buttons[i]->textColour(), selected ? QColor(0xEC, 0xEC, 0xEC)
@@ -244,20 +250,22 @@ void MainWindowTest::searchButtonReturnsToAnActiveWebPlay()
 {
     MainWindow &w = *m_window;
     int engineState = 3;
+    bool webPlay = false;
     w.setEngineStateProvider([&engineState] { return engineState; });
+    w.setWebPlayProvider([&webPlay] { return webPlay; });
     w.show();
     w.showPlayerPage();
-    QVERIFY(w.播放暂停窗口->isVisible());
-    w.webPlayAddress = QStringLiteral("http://127.0.0.1/play?x");
+    QVERIFY(w.companions().播放暂停窗口->isVisible());
+    webPlay = true;
     w.showSearchPage();
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
-    QVERIFY(!w.播放暂停窗口->isVisible());
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
+    QVERIFY(!w.companions().播放暂停窗口->isVisible());
     engineState = 2;
     w.showPlayerPage();
-    QVERIFY(!w.播放暂停窗口->isVisible());
-    w.webPlayAddress = MainWindow::blankBrowserAddress();
+    QVERIFY(!w.companions().播放暂停窗口->isVisible());
+    webPlay = false;
     w.showSearchPage();
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
 }
 
 void MainWindowTest::closeQuestionCancelled()
@@ -266,7 +274,7 @@ void MainWindowTest::closeQuestionCancelled()
     MainWindow &w = *m_window;
     QSignalSpy ended(&w, &MainWindow::processEndRequested);
     w.show();
-    QTest::mouseClick(w.关闭按钮, Qt::LeftButton);
+    QTest::mouseClick(w.frame().关闭按钮, Qt::LeftButton);
     QVERIFY(!w.close());  // the window's own close asks the same question
     QCOMPARE(boxes.boxes.size(), std::size_t(2));
     const MessageBoxRequest &box = boxes.boxes.front();
@@ -275,7 +283,7 @@ void MainWindowTest::closeQuestionCancelled()
     QCOMPARE(box.icon, QMessageBox::Question);
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.owner, &w);
-    QVERIFY(!w.时钟1->isActive());
+    QVERIFY(!w.frame().时钟1->isActive());
     // Nothing further: not within a few fade-out ticks either.
     QTest::qWait(4 * btseeker::app::fadeOutIntervalMs);
     QVERIFY(w.isVisible());
@@ -288,20 +296,20 @@ void MainWindowTest::closeQuestionConfirmedFadesOut()
     MainWindow &w = *m_window;
     QSignalSpy ended(&w, &MainWindow::processEndRequested);
     w.show();
-    w.播放控件窗口->时钟1->start();
-    QTest::mouseClick(w.关闭按钮, Qt::LeftButton);
+    w.companions().播放控件窗口->时钟1->start();
+    QTest::mouseClick(w.frame().关闭按钮, Qt::LeftButton);
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QVERIFY(w.isVisible());  // the close itself is refused; the fade ends the process
-    QVERIFY(!w.播放控件窗口->时钟1->isActive());
-    QVERIFY(w.时钟1->isActive());
-    QCOMPARE(w.时钟1->interval(), 15);
+    QVERIFY(!w.companions().播放控件窗口->时钟1->isActive());
+    QVERIFY(w.frame().时钟1->isActive());
+    QCOMPARE(w.frame().时钟1->interval(), 15);
     QCOMPARE(w.fadeLevel(), 255);
 
     QTRY_VERIFY(w.fadeLevel() < 200);
     QCOMPARE(ended.count(), 0);
     QVERIFY(ended.wait(5000));
     QCOMPARE(ended.count(), 1);
-    QVERIFY(!w.时钟1->isActive());
+    QVERIFY(!w.frame().时钟1->isActive());
     QCOMPARE(w.fadeLevel(), -1);  // 255 - 64 * 4
     QCOMPARE(qRound(w.windowOpacity() * 255), 3);
     QVERIFY(w.close());  // once faded out, the window may close without a question
@@ -327,12 +335,12 @@ void MainWindowTest::ownedWindowsFollowAMoveExceptToTheOrigin()
     w.show();
     QVERIFY(finished.wait(5000));
     w.move(200, 100);
-    QTRY_COMPARE(w.播放控件窗口->pos(), QPoint(200, 100 + 642 - 42));
-    QCOMPARE(w.播放列表窗口->pos(), QPoint(200 + 1010 - 248, 146));
-    QCOMPARE(w.打开媒体窗口->pos(), QPoint(200, 147));
+    QTRY_COMPARE(w.companions().播放控件窗口->pos(), QPoint(200, 100 + 642 - 42));
+    QCOMPARE(w.companions().播放列表窗口->pos(), QPoint(200 + 1010 - 248, 146));
+    QCOMPARE(w.companions().打开媒体窗口->pos(), QPoint(200, 147));
     w.move(0, 0);
     QTRY_COMPARE(w.pos(), QPoint(0, 0));
-    QCOMPARE(w.播放控件窗口->pos(), QPoint(200, 700));
+    QCOMPARE(w.companions().播放控件窗口->pos(), QPoint(200, 700));
 }
 
 namespace {
@@ -350,22 +358,22 @@ QStringList itemTexts(const QMenu *menu)
 void MainWindowTest::menusHoldTheirItems()
 {
     MainWindow &w = *m_window;
-    QCOMPARE(itemTexts(w.mainMenu),
+    QCOMPARE(itemTexts(w.mainMenu().menu),
              QString::fromUtf8("打开|-|迅雷|-|合并相同资源|-|检查更新|岚星科技官方网站|-|帮助|-|关于...")
                  .split('|'));
-    QCOMPARE(itemTexts(w.mainOpenMenu),
+    QCOMPARE(itemTexts(w.mainMenu().mainOpenMenu),
              QString::fromUtf8("打开文件|打开文件夹|打开BT种子|打开URL").split('|'));
-    QCOMPARE(itemTexts(w.mainThunderMenu),
+    QCOMPARE(itemTexts(w.mainMenu().mainThunderMenu),
              QString::fromUtf8("下载迅雷影音播放器|下载 迅雷软件").split('|'));
-    QCOMPARE(itemTexts(w.resultMenu),
+    QCOMPARE(itemTexts(w.resultMenu().menu),
              QString::fromUtf8("在线播放|在线播放通道1|调用迅雷影音播放|调用迅雷下载|复制下载地址|"
                                "-|查看文件详情|-|访问岚星科技官网|-|软件更新|关于软件")
                  .split('|'));
-    QCOMPARE(itemTexts(w.playerMenu),
+    QCOMPARE(itemTexts(w.playerMenu().menu),
              QString::fromUtf8("返回窗口播放|全屏播放|结束播放并返回搜索|-|播放|-|关于播放器")
                  .split('|'));
-    QVERIFY(!w.actionLeaveFullScreen->isVisible());
-    QCOMPARE(itemTexts(w.playerPlayMenu),
+    QVERIFY(!w.playerMenu().actionLeaveFullScreen->isVisible());
+    QCOMPARE(itemTexts(w.playerMenu().playerPlayMenu),
              QString::fromUtf8("播放文件|播放文件夹|播放BT种子|播放URL").split('|'));
 }
 
@@ -378,16 +386,16 @@ void MainWindowTest::rightClicksAndTheMakersSite()
     const SearchPageControls &page = w.searchControls();
     for (QWidget *target : std::initializer_list<QWidget *>{page.标题标签, page.信息标签, &w}) {
         QTest::mousePress(target, Qt::RightButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(w.mainMenu->isVisible());
-        w.mainMenu->hide();
+        QTRY_VERIFY(w.mainMenu().menu->isVisible());
+        w.mainMenu().menu->hide();
     }
-    QTest::mouseMove(w.logo图片框, QPoint(4, 4));
-    QTRY_VERIFY(w.mainMenu->isVisible());
-    QCOMPARE(w.mainMenu->pos(), QPoint(w.x() + 8, w.y() + 46));
-    w.mainMenu->hide();
+    QTest::mouseMove(w.frame().logo图片框, QPoint(4, 4));
+    QTRY_VERIFY(w.mainMenu().menu->isVisible());
+    QCOMPARE(w.mainMenu().menu->pos(), QPoint(w.x() + 8, w.y() + 46));
+    w.mainMenu().menu->hide();
 
     QTest::mousePress(w.searchControls().官网透明标签, Qt::LeftButton, {}, QPoint(5, 5));
-    w.actionVisitMakerSite->trigger();
+    w.resultMenu().actionVisitMakerSite->trigger();
     QCOMPARE(urls.opened, (QList<QUrl>{QUrl("https://maker.example/"),
                                        QUrl("https://maker.example/")}));
 }
@@ -403,11 +411,11 @@ void MainWindowTest::unboundPressesOnControlsAreIgnored()
     page.上一页按钮->show();
     page.下一页按钮->show();
     for (QWidget *button : std::initializer_list<QWidget *>{
-             w.搜索标签按钮, w.播放标签按钮, w.直播标签按钮, w.影音标签按钮, w.最小化按钮,
-             w.最大化按钮, w.关闭按钮, page.搜索按钮, page.上一页按钮, page.下一页按钮}) {
+             w.frame().搜索标签按钮, w.frame().播放标签按钮, w.frame().直播标签按钮, w.frame().影音标签按钮, w.frame().最小化按钮,
+             w.frame().最大化按钮, w.frame().关闭按钮, page.搜索按钮, page.上一页按钮, page.下一页按钮}) {
         QTest::mousePress(button, Qt::RightButton, {}, QPoint(3, 3));
         QTest::mouseRelease(button, Qt::RightButton, {}, QPoint(3, 3));
-        QVERIFY2(!w.mainMenu->isVisible(), qPrintable(button->objectName()));
+        QVERIFY2(!w.mainMenu().menu->isVisible(), qPrintable(button->objectName()));
     }
 
     // A drag: press, move by (40, 30), release. On the window's own area it moves the
@@ -432,7 +440,7 @@ void MainWindowTest::aboutItemsReturnOnceTheWindowIsClosed()
 {
     MainWindow &w = *m_window;
     w.show();
-    for (QAction *item : {w.actionAbout, w.actionAboutSoftware, w.actionAboutPlayer}) {
+    for (QAction *item : {w.mainMenu().actionAbout, w.resultMenu().actionAboutSoftware, w.playerMenu().actionAboutPlayer}) {
         QPointer<AboutWindow> shown;
         bool closedByUs = false;
         QTimer::singleShot(0, &w, [&] {
@@ -496,6 +504,7 @@ void MainWindowTest::startUpListsFromTheMakersHost()
     settings.makerHost = "127.0.0.1:" + std::to_string(port);
     settings.tvHost = "tv.test";
     MainWindow w(settings);
+    const WebPages *pages = bindWebPages(w, nullptr);
     QSignalSpy hosts(&w, &MainWindow::sourceHostsLoaded);
     QSignalSpy channels(&w, &MainWindow::playChannelsLoaded);
     QVERIFY(!w.sourceHostsReady());
@@ -508,9 +517,9 @@ void MainWindowTest::startUpListsFromTheMakersHost()
     w.show();
     QVERIFY(channels.wait(10000));
     QCOMPARE(w.playChannels(), (std::vector<std::string>{"", "one", "two"}));
-    QCOMPARE(w.tvMakerPageAddress, QString("http://%1/tv/index.html")
-                                       .arg(QString::fromStdString(settings.makerHost)));
-    QCOMPARE(w.tvPlayerPageAddress, QStringLiteral("http://tv.test/tv/player.htm"));
+    QCOMPARE(pages->tvMakerPageAddress(), QString("http://%1/tv/index.html")
+                                              .arg(QString::fromStdString(settings.makerHost)));
+    QCOMPARE(pages->tvPlayerPageAddress(), QStringLiteral("http://tv.test/tv/player.htm"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -113,7 +113,7 @@ void HostileResultsTest::shownLiterallyAndHandedOverIntact()
     const QString title = QString::fromUtf8(kMarkupTitle);
     QCOMPARE(list->item(0)->text(), title);
     list->setCurrentRow(0);
-    window->actionShowDetails->trigger();
+    window->resultMenu().actionShowDetails->trigger();
     QCOMPARE(boxes.boxes.size(), size_t(1));
     QVERIFY2(boxes.boxes[0].text.contains(title), qPrintable(boxes.boxes[0].text));
     if (source <= 2)  // the sites that list the files
@@ -121,8 +121,8 @@ void HostileResultsTest::shownLiterallyAndHandedOverIntact()
 
     const QString link = QStringLiteral("magnet:?xt=urn:btih:") + QString::fromStdString(hit.hash);
     QCOMPARE(searchtest::fromGbk(search->resultAt(0)->link), link);
-    window->actionThunderDownload->trigger();
-    window->actionThunderPlayerPlay->trigger();
+    window->resultMenu().actionThunderDownload->trigger();
+    window->resultMenu().actionThunderPlayerPlay->trigger();
     QCOMPARE(searchtest::recordedArguments(stubs, QStringLiteral("xdg-open")), QStringList{link});
     QCOMPARE(searchtest::recordedArguments(stubs, QStringLiteral("player")), QStringList{link});
     QVERIFY(searchtest::laterProgramHasRun(stubs));  // what a shell started would have run

@@ -80,7 +80,7 @@ private:
     MainWindow &window() { return m_bound->window(); }
     LocalOpen &local() { return *m_bound->player.localOpen; }
     PlayerPage &player() { return *m_bound->player.playerPage; }
-    QTreeWidget *list() { return window().播放列表窗口->文件列表框; }
+    QTreeWidget *list() { return window().companions().播放列表窗口->文件列表框; }
 
     QTemporaryDir m_files;
     QString m_sample;
@@ -126,11 +126,11 @@ void LocalOpenTest::aFolderIsListedInNameOrderAndItsRowsPlayWithoutRequests()
         askedTitle = title;
         return folder.path();
     });
-    window().actionOpenFolder->trigger();  // from the search page's main menu
+    window().mainMenu().actionOpenFolder->trigger();  // from the search page's main menu
     QCOMPARE(askedTitle, QStringLiteral("选择文件夹"));
-    QCOMPARE(window().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window().frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QTRY_COMPARE(list()->topLevelItemCount(), 3);
-    QVERIFY(window().播放列表窗口->isVisible());
+    QVERIFY(window().companions().播放列表窗口->isVisible());
     const QStringList names{QStringLiteral("A clip.mkv"), QStringLiteral("b.mp4"),
                             QStringLiteral("c 字幕.txt")};
     for (int i = 0; i < names.size(); ++i) {
@@ -149,9 +149,9 @@ void LocalOpenTest::aFolderIsListedInNameOrderAndItsRowsPlayWithoutRequests()
 
     // A cancelled folder choice leaves the play list empty.
     local().setFolderChooser([](QWidget *, const QString &) { return QString(); });
-    window().actionPlayFolder->trigger();
+    window().playerMenu().actionPlayFolder->trigger();
     QCOMPARE(list()->topLevelItemCount(), 0);
-    QVERIFY(!window().播放列表窗口->isVisible());
+    QVERIFY(!window().companions().播放列表窗口->isVisible());
 }
 
 void LocalOpenTest::aDroppedOrTypedFolderIsListedNotHandedToTheEngine()
@@ -163,9 +163,9 @@ void LocalOpenTest::aDroppedOrTypedFolderIsListedNotHandedToTheEngine()
     const std::function<void()> ways[] = {
         [&] { emit window().fileDropped(folder.path()); },
         [&] {
-            window().actionOpenUrl->trigger();
-            window().openAddressWindow()->编辑框1->setText(folder.path());
-            window().openAddressWindow()->确定按钮->click();
+            window().mainMenu().actionOpenUrl->trigger();
+            window().companions().openAddressWindow()->编辑框1->setText(folder.path());
+            window().companions().openAddressWindow()->确定按钮->click();
         },
     };
     for (const auto &open : ways) {
@@ -173,7 +173,7 @@ void LocalOpenTest::aDroppedOrTypedFolderIsListedNotHandedToTheEngine()
         open();
         QTRY_COMPARE(list()->topLevelItemCount(), 2);
         QCOMPARE(list()->topLevelItem(1)->text(1), QDir(folder.path()).filePath("b.mp4"));
-        QVERIFY(window().播放列表窗口->isVisible());
+        QVERIFY(window().companions().播放列表窗口->isVisible());
         QCOMPARE(engineStates.size(), 0);
     }
 }
@@ -182,13 +182,13 @@ void LocalOpenTest::aDroppedOrTypedFolderIsListedNotHandedToTheEngine()
 void LocalOpenTest::anAddressTheEngineRefusesIsAnsweredAtOnce()
 {
     QSignalSpy failed(&player(), &PlayerPage::openFailed);
-    window().actionOpenUrl->trigger();
-    window().openAddressWindow()->编辑框1->setText(QStringLiteral("ed2k://|file|a.avi|1|A|/"));
-    window().openAddressWindow()->确定按钮->click();
+    window().mainMenu().actionOpenUrl->trigger();
+    window().companions().openAddressWindow()->编辑框1->setText(QStringLiteral("ed2k://|file|a.avi|1|A|/"));
+    window().companions().openAddressWindow()->确定按钮->click();
     QCOMPARE(failed.size(), 1);
     const QString text = PlayerPage::openFailureText(PlayerEngine::OpenFailure::Refused);
-    QCOMPARE(window().打开媒体窗口->标签1->text(), text);
-    QCOMPARE(window().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window().companions().打开媒体窗口->标签1->text(), text);
+    QCOMPARE(window().frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QVERIFY(!player().state().openPending);
 }
 
@@ -221,14 +221,14 @@ void LocalOpenTest::droppedTorrentFilesArePlayedThroughTheirInfoHash()
         // Nothing answers here: the lookup ends in its failure box and the search page.
         QCOMPARE(m_boxes->boxes.size(), size_t(1));
         QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("读取网络资源失败，请返回重试"));
-        QCOMPARE(window().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+        QCOMPARE(window().frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     }
 }
 
 void LocalOpenTest::aDroppedMediaFileIsOpened()
 {
     emit window().fileDropped(m_sample);
-    QCOMPARE(window().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window().frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QVERIFY(waitUntil([&] { return player().engine().GetState() == PlayerEngine::kPlaying; },
                       kPlayTimeoutMs));
     QCOMPARE(QString::fromStdString(player().state().playAddress), m_sample);
@@ -253,8 +253,8 @@ void LocalOpenTest::theTypedAddressRule()
     };
     for (const auto &c : cases) {
         const QString typed = QString::fromLatin1(c.typed);
-        window().actionOpenUrl->trigger();
-        OpenAddressWindow *dialog = window().openAddressWindow();
+        window().mainMenu().actionOpenUrl->trigger();
+        OpenAddressWindow *dialog = window().companions().openAddressWindow();
         QVERIFY(dialog->isVisible());
         dialog->编辑框1->setText(typed);
         const int lookups = m_services->requestsContaining("/req_subBT/");
@@ -270,20 +270,20 @@ void LocalOpenTest::theTypedAddressRule()
         }
     }
     // The dialog keeps the text typed last.
-    window().actionPlayUrl->trigger();
-    QCOMPARE(window().openAddressWindow()->编辑框1->text(),
+    window().playerMenu().actionPlayUrl->trigger();
+    QCOMPARE(window().companions().openAddressWindow()->编辑框1->text(),
              QStringLiteral("http://127.0.0.1:9/movie.mp4"));
-    window().openAddressWindow()->取消按钮->click();
-    QVERIFY(!window().openAddressWindow()->isVisible());
+    window().companions().openAddressWindow()->取消按钮->click();
+    QVERIFY(!window().companions().openAddressWindow()->isVisible());
 }
 
 void LocalOpenTest::theOpenPanelDropDownTogglesUnderTheOpenButton()
 {
-    OpenMediaWindow *panel = window().打开媒体窗口;
-    window().播放列表窗口->show();
+    OpenMediaWindow *panel = window().companions().打开媒体窗口;
+    window().companions().播放列表窗口->show();
     panel->打开文件右边下拉按钮->click();
     QVERIFY(!panel->打开文件夹等->isHidden());
-    QVERIFY(!window().播放列表窗口->isVisible());
+    QVERIFY(!window().companions().播放列表窗口->isVisible());
     QCOMPARE(panel->打开文件夹等->pos(),
              panel->打开文件按钮->pos() + QPoint(0, panel->打开文件按钮->height()));
     panel->打开文件右边下拉按钮->click();
@@ -305,7 +305,7 @@ void LocalOpenTest::theMediaDialogGetsItsFilterAndACancelPlaysNothing()
         filter = asked;
         return owner == &window() ? QString() : QStringLiteral("/wrong/owner.mp4");
     });
-    window().打开媒体窗口->打开文件按钮->click();
+    window().companions().打开媒体窗口->打开文件按钮->click();
     QCOMPARE(filter, LocalOpen::mediaFileFilter());
     QVERIFY(filter.startsWith(QStringLiteral("所有媒体文件()|*.3g2;*.3gp;")));
     QVERIFY(filter.endsWith(
@@ -317,7 +317,7 @@ void LocalOpenTest::theMediaDialogGetsItsFilterAndACancelPlaysNothing()
         filter = title + QLatin1Char('|') + asked;
         return QString();
     });
-    window().actionOpenTorrent->trigger();
+    window().mainMenu().actionOpenTorrent->trigger();
     QCOMPARE(filter, QStringLiteral("选择BT种子文件：|种子文件(*.torrent)|*.torrent"));
     QVERIFY(m_services->requests().empty());
 }
@@ -382,7 +382,7 @@ void LocalOpenTest::theRealDialogsLeaveNoFileInTheHomeFolder()
     const QDir home(QDir::homePath());
     QVERIFY(home.path().endsWith(QStringLiteral("home_tst_local_open")));
     QVERIFY(home.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    for (QAction *action : {window().actionOpenTorrent, window().actionOpenFolder}) {
+    for (QAction *action : {window().mainMenu().actionOpenTorrent, window().mainMenu().actionOpenFolder}) {
         bool closed = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, [&] {

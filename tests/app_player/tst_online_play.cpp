@@ -33,8 +33,8 @@ constexpr int kPlayTimeoutMs = 30000;
 const QString kLookupFailure = QStringLiteral("读取网络资源失败，请返回重试");
 const QString kResolveFailure = QStringLiteral("解析失败：请重试或换个资源播放");
 
-QTreeWidget *playList(MainWindow &window) { return window.播放列表窗口->文件列表框; }
-QString caption(MainWindow &window) { return window.打开媒体窗口->标签1->text(); }
+QTreeWidget *playList(MainWindow &window) { return window.companions().播放列表窗口->文件列表框; }
+QString caption(MainWindow &window) { return window.companions().打开媒体窗口->标签1->text(); }
 
 using playertest::PlayerWindow;
 
@@ -73,7 +73,7 @@ void OnlinePlayTest::doubleClickOnAWorldResultListsItsFilesAndPlaysTheFirst()
     const QRect row = results->visualItemRect(results->item(0));
     QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, row.center());
 
-    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QTRY_COMPARE_WITH_TIMEOUT(playList(window)->topLevelItemCount(), 3, kPlayTimeoutMs);
     QVERIFY(playList(window)->topLevelItem(0)->text(0).startsWith(
         QStringLiteral("0 琅琊榜 Nirvana in Fire E01.mkv ")));
@@ -87,13 +87,13 @@ void OnlinePlayTest::doubleClickOnAWorldResultListsItsFilesAndPlaysTheFirst()
     QVERIFY(engine.GetConfig(btseeker::playback::kStreamCookieItem).starts_with("FTN5K="));
     QCOMPARE(playList(window)->currentItem(), playList(window)->topLevelItem(0));
     // Playback runs: the open-media panel is gone and 标签1 is empty.
-    QTRY_VERIFY(!window.打开媒体窗口->isVisible());
+    QTRY_VERIFY(!window.companions().打开媒体窗口->isVisible());
     QCOMPARE(caption(window), QString());
     QVERIFY(!bound.player.playerPage->state().openPending);
 
     // "结束播放并返回搜索" closes the engine and shows the search page.
-    window.actionEndPlay->trigger();
-    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    window.playerMenu().actionEndPlay->trigger();
+    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     QVERIFY(waitUntil([&] { return engine.GetState() == PlayerEngine::kNothingOpen; }));
 }
 
@@ -106,7 +106,7 @@ void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage(
     btseeker::search::SearchResult unknown;
     unknown.link = "magnet:?xt=urn:btih:" + std::string(40, '0');
     emit bound.search->binding.searchPage->resultActivated(0, unknown);
-    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
     QVERIFY(!bound.player.playerPage->panel().showsPicture());
 
@@ -117,7 +117,7 @@ void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage(
     QCOMPARE(boxes.boxes[0].text, kLookupFailure);
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes.boxes[0].owner, &window);
-    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     QCOMPARE(caption(window), QString());
     QVERIFY(bound.player.playerPage->panel().showsPicture());  // idleLogo again
     QVERIFY(!bound.player.playerPage->state().lookupBusy);
@@ -144,7 +144,7 @@ void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
     QCOMPARE(boxes.boxes[0].text, kResolveFailure);
     QCOMPARE(caption(window), kResolveFailure);
     // The player stays on its page with the failure shown; nothing was handed to the engine.
-    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     PlayerPage &player = *bound.player.playerPage;
     QVERIFY(player.state().lookupBusy);
     QVERIFY(player.state().playAddress.empty());
@@ -178,7 +178,7 @@ void OnlinePlayTest::aStreamTheEngineCannotOpenIsReportedAndPlayGoesOn()
     QVERIFY(boxes.boxes.empty());
     player.statusUpdater().step();  // the ticks leave the report on
     QCOMPARE(caption(window), text);
-    QVERIFY(window.打开媒体窗口->isVisible());
+    QVERIFY(window.companions().打开媒体窗口->isVisible());
 
     QVERIFY(searchtest::world().setFault("stream", "normal"));
     bound.player.onlinePlay->playRow(1);
@@ -229,7 +229,7 @@ void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()
 
     bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
     QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
-    QTRY_VERIFY(window.打开媒体窗口->isVisible());  // the status updater shows the panel
+    QTRY_VERIFY(window.companions().打开媒体窗口->isVisible());  // the status updater shows the panel
 
     services.release("/req_subBT/");
     QTRY_COMPARE(caption(window), QStringLiteral("解析视频中，请稍等......"));
@@ -237,7 +237,7 @@ void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()
     bound.player.playerPage->statusUpdater().step();  // a tick keeps the status
     QCOMPARE(caption(window), QStringLiteral("解析视频中，请稍等......"));
     QVERIFY(!bound.player.playerPage->panel().showsPicture());
-    QVERIFY(window.打开媒体窗口->isVisible());
+    QVERIFY(window.companions().打开媒体窗口->isVisible());
 
     services.release("/app/20.php");  // an empty answer: no cookie
     QTRY_COMPARE(caption(window), kResolveFailure);
@@ -257,13 +257,13 @@ void OnlinePlayTest::nextAndDoubleClickPlayTheirRows()
 
     bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
     QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 1, 10000);
-    window.播放控件窗口->下一个按钮->click();
+    window.companions().播放控件窗口->下一个按钮->click();
     QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 2, 10000);
     QCOMPARE(bound.player.playerPage->state().currentEntryRow, 1);
 
     QTreeWidget *list = playList(window);
-    window.播放列表窗口->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.播放列表窗口));
+    window.companions().播放列表窗口->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.companions().播放列表窗口));
     const QRect row = list->visualItemRect(list->topLevelItem(3));
     // A user's double click: a click, then the second press that makes it double.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
@@ -272,7 +272,7 @@ void OnlinePlayTest::nextAndDoubleClickPlayTheirRows()
     QCOMPARE(bound.player.playerPage->state().currentEntryRow, 3);
     // The next button after the last row does nothing: no resolution is started.
     QTRY_VERIFY(!bound.player.onlinePlay->running());
-    window.播放控件窗口->下一个按钮->click();
+    window.companions().播放控件窗口->下一个按钮->click();
     QVERIFY(!bound.player.onlinePlay->running());
     QCOMPARE(resolved.size(), 3);
 

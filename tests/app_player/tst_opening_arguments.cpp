@@ -259,10 +259,10 @@ void OpeningArgumentsTest::anythingNotUnderstoodIsRefusedInOneBoxAndNothingOpens
     QVERIFY(!box.text.contains(kHash) && !box.text.contains(QStringLiteral("movie.mkv")));
 
     QCOMPARE(opened.count(), 0);
-    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     QVERIFY(bound.player.playerPage->state().pendingInfoHash.empty());
     QVERIFY(bound.player.playerPage->state().playAddress.empty());
-    QCOMPARE(window.播放列表窗口->文件列表框->topLevelItemCount(), 0);
+    QCOMPARE(window.companions().播放列表窗口->文件列表框->topLevelItemCount(), 0);
 }
 
 void OpeningArgumentsTest::eachKindOpensOnThePlayerPage()
@@ -273,11 +273,11 @@ void OpeningArgumentsTest::eachKindOpensOnThePlayerPage()
     searchtest::BoxRecorder boxes;
     ArgumentOpener opener(window, *bound.player.localOpen);
     PlayerPage &player = *bound.player.playerPage;
-    QTreeWidget *list = window.播放列表窗口->文件列表框;
+    QTreeWidget *list = window.companions().播放列表窗口->文件列表框;
 
     // Several media files: the play list in their order, the first one playing.
     opener.open({file("movie.mkv"), file("Clip.MP4")});
-    QCOMPARE(window.高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
+    QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QTRY_COMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(1)->text(1), file("Clip.MP4"));
     QCOMPARE(playertest::fromGbk(player.state().playAddress), file("movie.mkv"));
@@ -308,7 +308,7 @@ void OpeningArgumentsTest::argumentsWaitForTheFirstActivation()
     window.show();
     QVERIFY(opened.wait(10000));
     QCOMPARE(opened.first().first().toString(), m_files.path());
-    QTRY_COMPARE(window.播放列表窗口->文件列表框->topLevelItemCount(), 5);
+    QTRY_COMPARE(window.companions().播放列表窗口->文件列表框->topLevelItemCount(), 5);
 }
 
 void OpeningArgumentsTest::theRunningInstanceTakesMessagesThroughAnOwnerOnlySocket()

@@ -60,7 +60,7 @@ private:
     MainWindow &window() { return m_bound->window(); }
     PlayerPage &player() { return *m_bound->player.playerPage; }
     PlayerEngine &engine() { return player().engine(); }
-    PlayerControlWindow *bar() { return window().播放控件窗口; }
+    PlayerControlWindow *bar() { return window().companions().播放控件窗口; }
     bool reaches(int state)
     {
         return waitUntil([&] { return engine().GetState() == state; }, kPlayTimeoutMs);
@@ -90,19 +90,19 @@ void PlayerControlsTest::cleanup() { m_bound.reset(); }
 
 void PlayerControlsTest::playPauseButtonsOverlayAndIndicatorToggleTheEngine()
 {
-    QTRY_VERIFY(window().播放暂停窗口->isVisible());  // the indicator over a paused video
+    QTRY_VERIFY(window().companions().播放暂停窗口->isVisible());  // the indicator over a paused video
     QVERIFY(!bar()->播放按钮->isHidden());
     bar()->播放按钮->click();
     QVERIFY(bar()->播放按钮->isHidden());
     QVERIFY(!bar()->暂停按钮->isHidden());
     QVERIFY(reaches(PlayerEngine::kPlaying));
-    QTRY_VERIFY(!window().播放暂停窗口->isVisible());
+    QTRY_VERIFY(!window().companions().播放暂停窗口->isVisible());
 
     bar()->暂停按钮->click();
     QVERIFY(reaches(PlayerEngine::kPaused));
     QTRY_VERIFY(bar()->暂停按钮->isHidden() && !bar()->播放按钮->isHidden());
 
-    sendMouse(window().播放暂停窗口, QEvent::MouseButtonPress, Qt::LeftButton);
+    sendMouse(window().companions().播放暂停窗口, QEvent::MouseButtonPress, Qt::LeftButton);
     QVERIFY(reaches(PlayerEngine::kPlaying));
     sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
     QVERIFY(reaches(PlayerEngine::kPaused));
@@ -135,7 +135,7 @@ void PlayerControlsTest::muteTogglesAndTheSliderSeeks()
 void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
 {
     const QRect normal = window().geometry();
-    const QRect tab = window().高级选择夹1->geometry();
+    const QRect tab = window().frame().高级选择夹1->geometry();
     const QRect label = window().playerControls().播放标签->geometry();
     const QRect control = bar()->geometry();
     QCOMPARE(bar()->列表按钮->x(), bar()->width() - 39);  // laid out for the bar's width
@@ -144,24 +144,24 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
     QVERIFY(player().fullScreen());
     const QRect screen = window().screen()->geometry();
     QCOMPARE(window().geometry(), screen);
-    QCOMPARE(window().高级选择夹1->geometry(), QRect(QPoint(0, 0), screen.size()));
+    QCOMPARE(window().frame().高级选择夹1->geometry(), QRect(QPoint(0, 0), screen.size()));
     QCOMPARE(window().playerControls().播放标签->size(), screen.size());
     QCOMPARE(player().view()->size(), screen.size());
     QCOMPARE(bar()->geometry(), QRect(screen.left(), screen.bottom() + 1 - control.height(),
                                       screen.width(), control.height()));
     QCOMPARE(bar()->列表按钮->x(), screen.width() - 39);
     QVERIFY(bar()->全屏按钮->isHidden() && !bar()->全屏还原按钮->isHidden());
-    QVERIFY(window().actionLeaveFullScreen->isVisible());
-    QVERIFY(!window().actionFullScreen->isVisible());
+    QVERIFY(window().playerMenu().actionLeaveFullScreen->isVisible());
+    QVERIFY(!window().playerMenu().actionFullScreen->isVisible());
 
     bar()->全屏还原按钮->click();
     QVERIFY(!player().fullScreen());
     QTRY_COMPARE(window().geometry(), normal);
-    QCOMPARE(window().高级选择夹1->geometry(), tab);
+    QCOMPARE(window().frame().高级选择夹1->geometry(), tab);
     QCOMPARE(window().playerControls().播放标签->geometry(), label);
     QCOMPARE(bar()->geometry(), control);
     QVERIFY(!bar()->全屏按钮->isHidden() && bar()->全屏还原按钮->isHidden());
-    QVERIFY(window().actionFullScreen->isVisible());
+    QVERIFY(window().playerMenu().actionFullScreen->isVisible());
 
     // A double click on the video: full screen, the video paused as before.
     sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
@@ -185,7 +185,7 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
 
 void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
 {
-    QWidget *list = window().播放列表窗口;
+    QWidget *list = window().companions().播放列表窗口;
     QVERIFY(!list->isVisible());
     bar()->列表按钮->click();
     QVERIFY(list->isVisible());
@@ -193,13 +193,13 @@ void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
     QVERIFY(!list->isVisible());
 
     sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonPress, Qt::RightButton);
-    QTRY_VERIFY(window().playerMenu->isVisible());
-    window().playerMenu->hide();
+    QTRY_VERIFY(window().playerMenu().menu->isVisible());
+    window().playerMenu().menu->hide();
 
     bar()->停止按钮->click();
     QVERIFY(reaches(PlayerEngine::kNothingOpen));
-    QVERIFY(window().打开媒体窗口->isVisible());
-    QCOMPARE(window().打开媒体窗口->标签1->text(), QString());
+    QVERIFY(window().companions().打开媒体窗口->isVisible());
+    QCOMPARE(window().companions().打开媒体窗口->标签1->text(), QString());
     QVERIFY(!player().panel().showsPicture());
 }
 
@@ -212,12 +212,12 @@ void PlayerControlsTest::aStopWhileOpeningEndsWithTheIdlePanel()
     player().openPlayAddress();
     QCOMPARE(engine().GetState(), PlayerEngine::kOpening);
     player().statusUpdater().step();
-    QCOMPARE(window().打开媒体窗口->标签1->text(), QStringLiteral("正在打开视频"));
+    QCOMPARE(window().companions().打开媒体窗口->标签1->text(), QStringLiteral("正在打开视频"));
     bar()->停止按钮->click();
     QVERIFY(reaches(PlayerEngine::kNothingOpen));
     QVERIFY(!player().state().openPending && !player().state().lookupBusy);
-    QVERIFY(window().打开媒体窗口->isVisible());
-    QCOMPARE(window().打开媒体窗口->标签1->text(), QString());
+    QVERIFY(window().companions().打开媒体窗口->isVisible());
+    QCOMPARE(window().companions().打开媒体窗口->标签1->text(), QString());
     QVERIFY(!player().panel().showsPicture());
 }
 

@@ -91,7 +91,7 @@ void PlayerStatusTest::init()
                               [this] { return m_script.state; },
                               [this] { return m_script.duration; },
                               [this] { return m_script.position; }};
-    m_panel = std::make_unique<PlayerPanel>(*m_window->打开媒体窗口);
+    m_panel = std::make_unique<PlayerPanel>(*m_window->companions().打开媒体窗口);
     m_updater = std::make_unique<PlayerStatusUpdater>(*m_window, *m_panel, m_state, engine);
     m_updater->setClosingAction([this] { ++m_closings; });
 }
@@ -134,24 +134,24 @@ void PlayerStatusTest::oneStepPerStateAndProgress()
         init();
         if (!c.onPlayerPage)
             m_window->showSearchPage();
-        QLabel *label = m_window->打开媒体窗口->标签1;
+        QLabel *label = m_window->companions().打开媒体窗口->标签1;
         m_panel->setCaption(kBefore);
         m_state.lookupBusy = c.lookupBusy;
         m_state.openPending = c.openPending;
 
         stepWith(c.engine);
 
-        PlayerControlWindow *bar = m_window->播放控件窗口;
+        PlayerControlWindow *bar = m_window->companions().播放控件窗口;
         const QByteArray name(c.name);
         QVERIFY2(label->text() == (c.caption == kKeep ? kBefore : c.caption),
                  name + ": " + label->text().toUtf8());
         QVERIFY2(m_panel->showsPicture() == c.picture, name);
         QVERIFY2(label->property("picture").toBool() == c.picture, name);
-        QVERIFY2(m_window->打开媒体窗口->isVisible() == c.panelShown, name);
+        QVERIFY2(m_window->companions().打开媒体窗口->isVisible() == c.panelShown, name);
         QVERIFY2(m_panel->translucent() == c.translucent, name);
         QVERIFY2(!bar->播放按钮->isHidden() == c.playButtonShown, name);
         QVERIFY2(bar->暂停按钮->isHidden() == c.playButtonShown, name);
-        QVERIFY2(m_window->播放暂停窗口->isVisible() == c.indicatorShown, name);
+        QVERIFY2(m_window->companions().播放暂停窗口->isVisible() == c.indicatorShown, name);
         QVERIFY2(m_state.lookupBusy == c.lookupBusyAfter, name);
         QVERIFY2(m_state.openPending == c.openPendingAfter, name);
         QVERIFY2(m_closings == 0, name);  // only a transition to 6 closes
@@ -161,7 +161,7 @@ void PlayerStatusTest::oneStepPerStateAndProgress()
 
 void PlayerStatusTest::bufferingEndsWithAnOpaquePanelAgain()
 {
-    OpenMediaWindow *panel = m_window->打开媒体窗口;
+    OpenMediaWindow *panel = m_window->companions().打开媒体窗口;
     stepWith({50, 4});
     QCOMPARE(qRound(panel->windowOpacity() * 255), 120);
     stepWith({60, 4});
@@ -175,7 +175,7 @@ void PlayerStatusTest::bufferingEndsWithAnOpaquePanelAgain()
 // The ticks see only the state they sample; the transitions between them still count.
 void PlayerStatusTest::transitionsEndOpensAndClosingsBetweenTicks()
 {
-    QLabel *label = m_window->打开媒体窗口->标签1;
+    QLabel *label = m_window->companions().打开媒体窗口->标签1;
     // A Stop while the engine still opens: 1 -> 6 -> 0 before the next tick.
     m_state.lookupBusy = m_state.openPending = true;
     m_panel->showStatus(QStringLiteral("解析视频中，请稍等......"));
@@ -189,7 +189,7 @@ void PlayerStatusTest::transitionsEndOpensAndClosingsBetweenTicks()
     QVERIFY(!m_state.lookupBusy && !m_state.openPending);
     QCOMPARE(label->text(), QString());  // at the transition, before any tick
     QVERIFY(!m_panel->showsPicture());
-    QVERIFY(m_window->打开媒体窗口->isVisible());
+    QVERIFY(m_window->companions().打开媒体窗口->isVisible());
 
     // A medium that plays and ends between two ticks: both ticks see 0.
     m_state.openPending = m_state.lookupBusy = true;
@@ -211,7 +211,7 @@ void PlayerStatusTest::transitionsEndOpensAndClosingsBetweenTicks()
 // until it fits, and the next text starts from the label's own font again.
 void PlayerStatusTest::everyCaptionFitsWithinTheLabel()
 {
-    QLabel *label = m_window->打开媒体窗口->标签1;
+    QLabel *label = m_window->companions().打开媒体窗口->标签1;
     QVERIFY(label->wordWrap());
     const int designPixels = label->font().pixelSize();
     const int width = label->width() - 16;  // the side padding
@@ -241,7 +241,7 @@ void PlayerStatusTest::everyCaptionFitsWithinTheLabel()
 
 void PlayerStatusTest::durationAndPositionGoToTheSliderAndTheTimeLabels()
 {
-    PlayerControlWindow *bar = m_window->播放控件窗口;
+    PlayerControlWindow *bar = m_window->companions().播放控件窗口;
     stepWith({0, 5, 3723999, 61500});
     QCOMPARE(bar->进度滑块条->maximum(), 3723);
     QCOMPARE(bar->影片时间->text(), QStringLiteral("01:02:03"));

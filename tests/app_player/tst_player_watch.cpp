@@ -79,7 +79,7 @@ private:
     PlayerPage &player() { return *m_bound->player.playerPage; }
     PlayerTracks &tracks() { return *m_bound->player.tracks; }
     PlayerEngine &engine() { return player().engine(); }
-    PlayerControlWindow *bar() { return window().播放控件窗口; }
+    PlayerControlWindow *bar() { return window().companions().播放控件窗口; }
     bool reaches(int state)
     {
         return waitUntil([&] { return engine().GetState() == state; }, kPlayTimeoutMs);
@@ -183,8 +183,8 @@ void PlayerWatchTest::keysDriveThePlayerButNotATextField()
     QCOMPARE(dialogs, 1);
 
     // Typed into the open-address window's field, the keys are text.
-    window().actionOpenUrl->trigger();
-    QLineEdit *field = window().openAddressWindow()->编辑框1;
+    window().mainMenu().actionOpenUrl->trigger();
+    QLineEdit *field = window().companions().openAddressWindow()->编辑框1;
     field->clear();
     for (const Qt::Key typed : {Qt::Key_Space, Qt::Key_M, Qt::Key_K, Qt::Key_F})
         QTest::keyClick(field, typed);
@@ -195,7 +195,7 @@ void PlayerWatchTest::keysDriveThePlayerButNotATextField()
     QVERIFY(!player().muted() && !player().fullScreen());
     QCOMPARE(volume->value(), 45);
     QVERIFY(positionNear(20000));
-    window().openAddressWindow()->hide();
+    window().companions().openAddressWindow()->hide();
 
     // Off the player page the keys are the search page's own.
     window().showSearchPage();
@@ -219,7 +219,7 @@ void PlayerWatchTest::trackMenusListSwitchAndFollowTheEngine()
     QVERIFY(QFile::copy(samplePath("tracks.gbk.srt"),
                         m_files.filePath(QStringLiteral("千与千寻.gbk.srt"))));
     playPaused(video);
-    QMenu *playerMenu = window().playerMenu;
+    QMenu *playerMenu = window().playerMenu().menu;
     QVERIFY(playerMenu->actions().contains(tracks().audioMenu()->menuAction()));
 
     // Filled from the engine's track-list reports, without opening the menu.
@@ -287,7 +287,7 @@ void PlayerWatchTest::droppedAndChosenSubtitlesJoinThePlayingMedium()
     // The open-file dialog's choice of a subtitle file goes the same way.
     m_bound->player.localOpen->setFileChooser(
         [&](QWidget *, const QString &, const QString &) { return gbkFile; });
-    window().actionOpenFile->trigger();
+    window().mainMenu().actionOpenFile->trigger();
     QTRY_COMPARE(engine().GetTracks(TrackKind::Subtitle).size(), size_t(4));
     QCOMPARE(engine().GetState(), PlayerEngine::kPaused);
     QVERIFY(showsSubtitle("第二句：黄河"));

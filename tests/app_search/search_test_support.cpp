@@ -1,6 +1,7 @@
 #include "search_test_support.h"
 
 #include "app/search/search_page.h"
+#include "app/web/web_pages.h"
 #include "net/charset.h"
 #include "tools/child_process.h"
 
@@ -88,6 +89,7 @@ BoundWindow::BoundWindow(btseeker::config::Settings settings)
     : window(std::make_unique<MainWindow>(std::move(settings))),
       binding(bindSearchPage(*window))
 {
+    bindWebPages(*window, binding.searchPage);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(window->sourceHostsReady(), 10000);

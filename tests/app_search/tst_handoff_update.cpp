@@ -118,7 +118,7 @@ void HandOffUpdateTest::handOffs()
 
     for (int answer : answers)
         boxes.answers.push_back(QMessageBox::StandardButton(answer));
-    (player ? window->actionThunderPlayerPlay : window->actionThunderDownload)->trigger();
+    (player ? window->resultMenu().actionThunderPlayerPlay : window->resultMenu().actionThunderDownload)->trigger();
 
     QStringList asked;
     for (const MessageBoxRequest &box : boxes.boxes) {
@@ -153,8 +153,8 @@ void HandOffUpdateTest::downloadPageMenuItems()
     BoxRecorder boxes;
     searchtest::UrlRecorder urls;
     BoundWindow bound;
-    bound.window->actionDownloadThunder->trigger();
-    bound.window->actionDownloadThunderPlayer->trigger();
+    bound.window->mainMenu().actionDownloadThunder->trigger();
+    bound.window->mainMenu().actionDownloadThunderPlayer->trigger();
     const QString base = QString::fromStdString(searchtest::world().baseUrl());
     QCOMPARE(urls.opened,
              (QList<QUrl>{QUrl(base + "/thunder/download.html"),
@@ -229,7 +229,7 @@ void HandOffUpdateTest::yesOpensHomePageThenDownloadAddress()
 
     // A manual check asks again from the text fetched at start-up.
     boxes.answers = {QMessageBox::No};
-    bound.window->actionSoftwareUpdate->trigger();
+    bound.window->resultMenu().actionSoftwareUpdate->trigger();
     QCOMPARE(boxes.boxes.size(), size_t(2));
     QCOMPARE(boxes.boxes[1].caption, QStringLiteral("检测到新版本："));
     QCOMPARE(urls.opened.size(), 2);
@@ -246,7 +246,7 @@ void HandOffUpdateTest::manualCheckReportsUpToDate()
     QVERIFY(boxes.boxes.empty());
     QVERIFY(!bound.binding.updateChecker->versionInfo().empty());
 
-    for (QAction *item : {bound.window->actionCheckUpdate, bound.window->actionSoftwareUpdate}) {
+    for (QAction *item : {bound.window->mainMenu().actionCheckUpdate, bound.window->resultMenu().actionSoftwareUpdate}) {
         boxes.boxes.clear();
         item->trigger();
         QCOMPARE(boxes.boxes.size(), size_t(1));

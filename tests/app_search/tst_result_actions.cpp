@@ -80,10 +80,10 @@ void ResultActionsTest::rightClickMenuFollowsSelection()
     // Sent to the window, so that Qt turns the click into a context-menu event itself.
     const QPoint inWindow = list->viewport()->mapTo(&w, rowCentre(list, 1));
     QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, inWindow);
-    QTRY_VERIFY_WITH_TIMEOUT(w.resultMenu->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.resultMenu().menu->isVisible(), 5000);
     QCOMPARE(bound.binding.searchPage->selectedResult(), 1);
-    QVERIFY(!w.mainMenu->isVisible());
-    w.resultMenu->hide();
+    QVERIFY(!w.mainMenu().menu->isVisible());
+    w.resultMenu().menu->hide();
 
     // Without a selection the main menu opens, even over a row.
     list->clearSelection();
@@ -91,13 +91,13 @@ void ResultActionsTest::rightClickMenuFollowsSelection()
     const QPoint pos = rowCentre(list, 0);
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(list->viewport(), &event);
-    QTRY_VERIFY_WITH_TIMEOUT(w.mainMenu->isVisible(), 5000);
-    QVERIFY(!w.resultMenu->isVisible());
-    w.mainMenu->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(w.mainMenu().menu->isVisible(), 5000);
+    QVERIFY(!w.resultMenu().menu->isVisible());
+    w.mainMenu().menu->hide();
 
     // The actions of the result menu do nothing without a selection.
-    w.actionCopyLink->trigger();
-    w.actionShowDetails->trigger();
+    w.resultMenu().actionCopyLink->trigger();
+    w.resultMenu().actionShowDetails->trigger();
     QVERIFY(boxes.boxes.empty());
 }
 
@@ -111,7 +111,7 @@ void ResultActionsTest::copyPutsTheLinkOnTheClipboard()
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
     w.searchControls().超级列表框1->setCurrentRow(1);
-    w.actionCopyLink->trigger();
+    w.resultMenu().actionCopyLink->trigger();
 
     const QString link = fromGbk(bound.binding.searchPage->resultAt(1)->link);
     QVERIFY(link.startsWith(QStringLiteral("magnet:?xt=urn:btih:")));
@@ -140,7 +140,7 @@ void ResultActionsTest::detailsBoxShowsPlainTextInFull()
     window->searchControls().超级列表框1->setCurrentRow(0);
     SeenBox seen;
     closeNextBox(seen);
-    window->actionShowDetails->trigger();
+    window->resultMenu().actionShowDetails->trigger();
 
     QVERIFY(seen.seen);
     QCOMPARE(seen.caption, QStringLiteral("文件详情"));

@@ -111,24 +111,24 @@ void SameTorrentTest::markDetailsLineAndMergeToggle()
     const QStringList all = {QStringLiteral("same.mkv"), QStringLiteral("one.mkv"),
                              QStringLiteral("two.mkv"), QStringLiteral("same.mkv")};
     QCOMPARE(visibleTitles(list), all);
-    QVERIFY(!w.actionMergeSameTorrents->isChecked());
+    QVERIFY(!w.mainMenu().actionMergeSameTorrents->isChecked());
     // The first row of the group carries the mark with its two sources; no other row does.
     QCOMPARE(list->item(0)->data(SearchPageFrontEnd::kSourceCountRole).toInt(), 2);
     for (int row = 1; row < 4; ++row)
         QVERIFY(!list->item(row)->data(SearchPageFrontEnd::kSourceCountRole).isValid());
 
     list->setCurrentRow(0);
-    w.actionShowDetails->trigger();
+    w.resultMenu().actionShowDetails->trigger();
     QCOMPARE(boxes.boxes.size(), size_t(1));
     QVERIFY2(boxes.boxes[0].text.endsWith(QStringLiteral("\n\n同时收录于：来源 3")),
              qPrintable(boxes.boxes[0].text));
     list->setCurrentRow(3);
-    w.actionShowDetails->trigger();
+    w.resultMenu().actionShowDetails->trigger();
     QVERIFY(!boxes.boxes[1].text.contains(QStringLiteral("同时收录于")));
 
     const QString statusText = status->text();
     const QString caption = w.windowTitle();
-    w.actionMergeSameTorrents->setChecked(true);
+    w.mainMenu().actionMergeSameTorrents->setChecked(true);
     QCOMPARE(visibleTitles(list), all.mid(0, 3));
     // The selected later row was merged into the first: the actions now act on that.
     QCOMPARE(s.page->selectedResult(), 0);
@@ -136,7 +136,7 @@ void SameTorrentTest::markDetailsLineAndMergeToggle()
     QCOMPARE(s.page->frontEnd().results().listedCount(), 4);
     QCOMPARE(status->text(), statusText);
     QCOMPARE(w.windowTitle(), caption);
-    w.actionMergeSameTorrents->setChecked(false);
+    w.mainMenu().actionMergeSameTorrents->setChecked(false);
     QCOMPARE(visibleTitles(list), all);
 }
 
@@ -144,7 +144,7 @@ void SameTorrentTest::mergedFromTheStartWhenTheSettingSaysSo()
 {
     BoxRecorder boxes;
     SearchedWindow s = searched(true);
-    QVERIFY(s.window->actionMergeSameTorrents->isChecked());
+    QVERIFY(s.window->mainMenu().actionMergeSameTorrents->isChecked());
     QCOMPARE(visibleTitles(s.window->searchControls().超级列表框1).size(), 3);
 }
 

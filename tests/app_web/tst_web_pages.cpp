@@ -245,7 +245,7 @@ void WebPagesTest::init()
     settings.makerHost = m_world->hostPort();
     settings.tvHost = m_world->hostPort();
     m_window = std::make_unique<MainWindow>(settings);
-    m_pages = m_window->findChild<WebPages *>();
+    m_pages = bindWebPages(*m_window, nullptr);
     QVERIFY(m_pages);
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->firstActivationDone(), 5000);
@@ -286,8 +286,8 @@ void WebPagesTest::noBrowserEngineUntilAWebPageIsShown()
     const WebPageControls &web = w.webControls();
     w.showPlayerPage();
     w.showSearchPage();
-    w.高级选择夹1->setCurrentIndex(MainWindow::WebPlayPage);  // empty web play
-    w.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
+    w.frame().高级选择夹1->setCurrentIndex(MainWindow::WebPlayPage);  // empty web play
+    w.frame().高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
     QCoreApplication::sendPostedEvents();  // anything the page switches queued has run
     QCoreApplication::processEvents();
     QVERIFY(!btseeker::web::browserEngineLoaded());
@@ -315,15 +315,15 @@ void WebPagesTest::tvAndVideoPagesReloadOnlyWhenTheAddressChanged()
 
     w.showTvPage();
     QVERIFY(web.电视loge标签->isVisible());
-    QCOMPARE(web.电视loge标签->size(), QSize(w.width(), w.高级选择夹1->height()));
+    QCOMPARE(web.电视loge标签->size(), QSize(w.width(), w.frame().高级选择夹1->height()));
     QVERIFY(waitForLoads(tvLoads, 1));
-    QCOMPARE(web.互联网浏览器1->address(), w.tvMakerPageAddress);
+    QCOMPARE(web.互联网浏览器1->address(), m_pages->tvMakerPageAddress());
     QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
 
     w.showVideoPage();
     QVERIFY(web.电视loge标签->isVisible());
     QCOMPARE(web.影音互联网浏览器->geometry(),
-             QRect(0, 1, w.高级选择夹1->width(), w.高级选择夹1->height()));
+             QRect(0, 1, w.frame().高级选择夹1->width(), w.frame().高级选择夹1->height()));
     QVERIFY(waitForLoads(videoLoads, 1));
     QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
 
@@ -356,7 +356,7 @@ void WebPagesTest::tvAndVideoPagesReloadOnlyWhenTheAddressChanged()
     QVERIFY(!web.电视loge标签->isVisible());
     w.showTvPage();
     QVERIFY(web.电视loge标签->isVisible());
-    QCOMPARE(web.互联网浏览器1->address(), w.tvMakerPageAddress);
+    QCOMPARE(web.互联网浏览器1->address(), m_pages->tvMakerPageAddress());
     QVERIFY(waitForLoads(tvLoads, 3));
     QCOMPARE(hits(QStringLiteral("/tv/index.html")), tvHits + 3);
     QCOMPARE(videoLoads.count(), 1);
@@ -380,7 +380,7 @@ void WebPagesTest::bannerHidesOneSecondAfterTheLoad()
     QSignalSpy loaded(web.互联网浏览器1, &BrowserView::loadFinished);
     w.showTvPage();
     QCOMPARE(web.互联网浏览器1->geometry(),
-             QRect(-9, 1, w.高级选择夹1->width() + 35, w.高级选择夹1->height()));
+             QRect(-9, 1, w.frame().高级选择夹1->width() + 35, w.frame().高级选择夹1->height()));
     QVERIFY(web.电视直播标签->isVisible());
     QCOMPARE(web.电视直播标签->width(), w.width());
     QVERIFY(waitForLoads(loaded, 1));
@@ -448,7 +448,7 @@ void WebPagesTest::popUpsAreCaughtAndDroppedAtTheNextLoad()
     web.互联网浏览器1->runJavaScript(QStringLiteral("location.reload();"));
     QVERIFY(waitForLoads(reloads, 1));
     QCOMPARE(tvAddress.count(), 0);
-    QCOMPARE(web.互联网浏览器1->address(), w.tvMakerPageAddress);
+    QCOMPARE(web.互联网浏览器1->address(), m_pages->tvMakerPageAddress());
 
     QCOMPARE(visibleTopLevelWindows(), windows);
     QVERIFY2(desktop.opened.isEmpty(), qPrintable(desktop.opened.value(0).toString()));
@@ -501,7 +501,7 @@ void WebPagesTest::anAddressOfAnotherSchemeLeavesTheBrowserBlank()
     QSignalSpy loaded(browser, &BrowserView::loadFinished);
     browser->navigate(QStringLiteral("javascript:document.write('JSRAN')"));
     QCOMPARE(browser->address(), BrowserView::blankAddress());
-    QVERIFY(!w.webPlayActive());
+    QVERIFY(!m_pages->webPlayActive());
     QVERIFY(waitForLoads(loaded, 1));
     // The refused address never reached the engine; the page read below is the blank one.
     const QString shown = evaluate(browser, QStringLiteral("document.documentElement.outerHTML"))
@@ -532,10 +532,10 @@ void WebPagesTest::webPlayOfAResult()
     QCOMPARE(m_pages->webPlayChannel(), 0);
 
     startWebPlayAndWait(link.toStdString());
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
     QCOMPARE(web.播放互联网浏览器->address(), channel + hash);
-    QCOMPARE(w.webPlayAddress, channel + hash);
-    QVERIFY(w.webPlayActive());
+    QCOMPARE(m_pages->webPlayAddress(), channel + hash);
+    QVERIFY(m_pages->webPlayActive());
     QCOMPARE(m_pages->webPlayChannel(), 1);
     QVERIFY(web.网络播放标签->isVisible());
     QVERIFY(web.播放互联网浏览器->isVisible());
@@ -543,9 +543,9 @@ void WebPagesTest::webPlayOfAResult()
     QCOMPARE(web.网络播放标签->x() + web.网络播放标签->width(), w.width());
     QCOMPARE(web.关闭按钮1->pos(), QPoint(w.width() - 18, 47));
     QCOMPARE(web.播放互联网浏览器->geometry(),
-             QRect(0, 1, w.高级选择夹1->width(), w.高级选择夹1->height()));
+             QRect(0, 1, w.frame().高级选择夹1->width(), w.frame().高级选择夹1->height()));
     // The player covers the page's loading text.
-    QWidget *onTop = w.webPlayPageWidget->childAt(web.在线播放logo标签->geometry().center());
+    QWidget *onTop = w.frame().webPlayPageWidget->childAt(web.在线播放logo标签->geometry().center());
     QVERIFY(onTop && web.播放互联网浏览器->isAncestorOf(onTop));
     QCOMPARE(evaluate(web.播放互联网浏览器, QStringLiteral("document.getElementById('hash').textContent"))
                  .value_or(QVariant())
@@ -568,14 +568,14 @@ void WebPagesTest::closingTheWebPlay()
     QVERIFY(!web.网络播放标签->isVisible());
     QVERIFY(!web.关闭按钮1->isVisible());
     w.showSearchPage();
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));  // still playing
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));  // still playing
     QVERIFY(web.网络播放标签->isVisible());
 
     QTest::mouseClick(web.关闭按钮1, Qt::LeftButton);
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
     QVERIFY(web.播放互联网浏览器->isHidden());
     QCOMPARE(web.播放互联网浏览器->address(), BrowserView::blankAddress());
-    QVERIFY(!w.webPlayActive());
+    QVERIFY(!m_pages->webPlayActive());
     QCOMPARE(m_pages->webPlayChannel(), 1);
     // The page is unloaded: its video no longer exists.
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -585,7 +585,7 @@ void WebPagesTest::closingTheWebPlay()
         true, 5000);
     w.showTvPage();
     w.showSearchPage();
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
 
     // The next web play shows its header again.
     startWebPlayAndWait("0123456789ABCDEF0123456789ABCDEF01234567");
@@ -601,7 +601,7 @@ void WebPagesTest::pagesZeroAndOneHideEveryWebControl()
     QSignalSpy tvLoads(web.互联网浏览器1, &BrowserView::loadFinished);
     for (int page : {int(MainWindow::SearchPage), int(MainWindow::PlayerPage)}) {
         w.showTvPage();  // the banner and the TV header are up
-        w.高级选择夹1->setCurrentIndex(page);
+        w.frame().高级选择夹1->setCurrentIndex(page);
         for (QWidget *control : std::initializer_list<QWidget *>{
                  web.电视loge标签, web.电视直播标签, web.网络影音标签, web.网络播放标签, web.关闭按钮1,
                  web.互联网浏览器1, web.影音互联网浏览器, web.播放互联网浏览器})
@@ -609,7 +609,7 @@ void WebPagesTest::pagesZeroAndOneHideEveryWebControl()
         if (page == MainWindow::SearchPage)
             QCOMPARE(w.focusWidget(), w.searchControls().搜索框);
     }
-    QVERIFY(w.webPlayActive());
+    QVERIFY(m_pages->webPlayActive());
     QVERIFY(waitForLoads(tvLoads, 1));
 }
 

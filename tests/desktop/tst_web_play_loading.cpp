@@ -81,7 +81,7 @@ void WebPlayLoadingTest::loadingTextStaysUntilThePlayerHasLoaded()
     settings.makerHost = m_world->hostPort();
     settings.tvHost = m_world->hostPort();
     MainWindow w(settings);
-    auto *pages = w.findChild<WebPages *>();
+    WebPages *pages = bindWebPages(w, nullptr);
     QVERIFY(pages);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -100,10 +100,10 @@ void WebPlayLoadingTest::loadingTextStaysUntilThePlayerHasLoaded()
 
     const FirstShow shown(browser, clock);
     pages->startWebPlay("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
     QVERIFY(browser->isHidden());
     QVERIFY(loadingText->isVisible());
-    QCOMPARE(w.webPlayPageWidget->childAt(loadingText->geometry().center()), loadingText);
+    QCOMPARE(w.frame().webPlayPageWidget->childAt(loadingText->geometry().center()), loadingText);
 
     // Until the page has loaded, the loading text is what the page shows: the browser,
     // which covers it, is first shown by the load's own notification.
@@ -116,7 +116,7 @@ void WebPlayLoadingTest::loadingTextStaysUntilThePlayerHasLoaded()
         QVERIFY2(shown.at() >= 2500, qPrintable(QString::number(shown.at())));
     }
     QVERIFY(w.webControls().网络播放标签->isVisible());
-    QWidget *onTop = w.webPlayPageWidget->childAt(loadingText->geometry().center());
+    QWidget *onTop = w.frame().webPlayPageWidget->childAt(loadingText->geometry().center());
     QVERIFY(onTop && browser->isAncestorOf(onTop));
 }
 

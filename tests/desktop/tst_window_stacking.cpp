@@ -77,7 +77,7 @@ void WindowStackingTest::aboutFromThePlayerAndBack()
 void WindowStackingTest::aboutFromThePlayerKeepsTheNativeWindow()
 {
     MainWindow &w = *m_window;
-    PlayListWindow *list = w.播放列表窗口;
+    PlayListWindow *list = w.companions().播放列表窗口;
     list->show();
     QTRY_VERIFY_WITH_TIMEOUT(managed(list), kWmTimeoutMs);
     const quint32 before = xid(&w);
@@ -149,12 +149,12 @@ void WindowStackingTest::companionsFollowANewNativeWindow()
 {
     MainWindow &w = *m_window;
     aboutFromThePlayerAndBack();
-    PlayListWindow *list = w.播放列表窗口;
+    PlayListWindow *list = w.companions().播放列表窗口;
     list->show();
     QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(list, &w), kWmTimeoutMs);
     const quint32 before = xid(&w);
 
-    auto *drawing = new QOpenGLWidget(w.playerPageWidget);
+    auto *drawing = new QOpenGLWidget(w.frame().playerPageWidget);
     drawing->setGeometry(0, 0, 8, 8);
     drawing->show();
     QTRY_VERIFY_WITH_TIMEOUT(xid(&w) != before && managed(&w), kWmTimeoutMs);

@@ -40,7 +40,7 @@ void traceWhatPlays(MainWindow &window, PlayerPage &player)
             return;
         const std::string address = btseeker::charset::gbkToUtf8(player.state().playAddress);
         const QString line = QStringLiteral("page %1 playing %2")
-                                 .arg(window.高级选择夹1->currentIndex())
+                                 .arg(window.frame().高级选择夹1->currentIndex())
                                  .arg(QString::fromStdString(address));
         if (line != *last) {
             *last = line;

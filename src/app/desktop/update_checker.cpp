@@ -1,10 +1,10 @@
 #include "app/desktop/update_checker.h"
 
-#include "app/web/handoff_browser.h"
+#include "app/desktop/product.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
-#include "app/desktop/product.h"
 #include "app/text/gbk_text.h"
+#include "app/web/handoff_browser.h"
 #include "net/charset.h"
 #include "web/update_check.h"
 
@@ -17,8 +17,9 @@ namespace web = btseeker::web;
 UpdateChecker::UpdateChecker(MainWindow &window) : QObject(&window), m_window(window)
 {
     connect(&m_window, &MainWindow::mainWindowShown, this, &UpdateChecker::startAutomaticCheck);
-    connect(m_window.actionCheckUpdate, &QAction::triggered, this, &UpdateChecker::checkManually);
-    connect(m_window.actionSoftwareUpdate, &QAction::triggered, this,
+    connect(m_window.mainMenu().actionCheckUpdate, &QAction::triggered, this,
+            &UpdateChecker::checkManually);
+    connect(m_window.resultMenu().actionSoftwareUpdate, &QAction::triggered, this,
             &UpdateChecker::checkManually);
 }
 

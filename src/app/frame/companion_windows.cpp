@@ -1,10 +1,10 @@
 #include "app/frame/companion_windows.h"
 
-#include "app/widgets/image_button.h"
 #include "app/desktop/product.h"
 #include "app/frame/roster_look.h"
-#include "app/widgets/slider_bar.h"
 #include "app/frame/window_fade.h"
+#include "app/widgets/image_button.h"
+#include "app/widgets/slider_bar.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -256,4 +256,20 @@ AboutWindow::AboutWindow(QWidget *owner)
                                             .arg(maker),
                                         rgb(0xFF0000));
     版权透明标签->setAlignment(Qt::AlignCenter);
+}
+
+CompanionWindows::CompanionWindows(QWidget *window)
+    : 播放控件窗口(new PlayerControlWindow(window)),
+      播放列表窗口(new PlayListWindow(window)),
+      播放暂停窗口(new PlayPauseWindow(window)),
+      打开媒体窗口(new OpenMediaWindow(window)),
+      m_window(window)
+{
+}
+
+OpenAddressWindow *CompanionWindows::openAddressWindow()
+{
+    if (!m_openAddressWindow)
+        m_openAddressWindow = new OpenAddressWindow(m_window);
+    return m_openAddressWindow;
 }

@@ -2,6 +2,7 @@
 // The windows the main window owns: the player's four companion windows, the
 // open-address dialog and the about window. Behaviour beyond their creation
 // belongs to the player; the controls are public so it can bind them.
+// CompanionWindows holds the ones that live as long as the main window.
 
 #include <QDialog>
 #include <QPixmap>
@@ -114,4 +115,25 @@ public:
     QLabel *透明标签19;
     QLabel *透明标签22;
     QLabel *版权透明标签;
+};
+
+// The main window's companion windows, created hidden with it and alive until it goes
+// (the open-address window from its first use). The main window hands them out; only
+// the player's classes show, hide and fill them, and the frame places them.
+class CompanionWindows {
+public:
+    explicit CompanionWindows(QWidget *window);
+    CompanionWindows(const CompanionWindows &) = delete;
+    CompanionWindows &operator=(const CompanionWindows &) = delete;
+
+    PlayerControlWindow *播放控件窗口;
+    PlayListWindow *播放列表窗口;
+    PlayPauseWindow *播放暂停窗口;
+    OpenMediaWindow *打开媒体窗口;
+    // Created on first use, then only hidden.
+    OpenAddressWindow *openAddressWindow();
+
+private:
+    QWidget *m_window;
+    OpenAddressWindow *m_openAddressWindow = nullptr;
 };

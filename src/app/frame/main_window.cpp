@@ -1,21 +1,14 @@
 #include "app/frame/main_window.h"
 
-#include "app/frame/companion_windows.h"
-#include "app/widgets/flat_button.h"
 #include "app/desktop/product.h"
 #include "app/frame/roster_look.h"
-#include "app/web/web_pages.h"
 #include "app/frame/window_fade.h"
 #include "app/frame/window_layout.h"
 #include "app/frame/window_stacking.h"
 #include "search/host_list.h"
 #include "web/play_channels.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,44 +24,44 @@ namespace {
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
 
-const QColor selectedText = app::rgb(0xECECEC);
-const QColor selectedFace = app::rgb(0x808080);
-const QColor normalText = app::rgb(0xC0C0C0);
-const QColor normalFace = app::rgb(0x606060);
-
 }  // namespace
 
 MainWindow::MainWindow(config::Settings settings, QWidget *parent)
-    : QWidget(parent), m_settings(std::move(settings)), m_engineState([] { return 0; })
+    : QWidget(parent),
+      m_settings(std::move(settings)),
+      m_engineState([] { return 0; }),
+      m_webPlayActive([] { return false; })
 {
     initArtwork();
     app::installFontSubstitutions();
     buildRoster();
-    buildMenus();
-
-    播放控件窗口 = new PlayerControlWindow(this);
-    播放列表窗口 = new PlayListWindow(this);
-    播放暂停窗口 = new PlayPauseWindow(this);
-    打开媒体窗口 = new OpenMediaWindow(this);
+    m_mainMenu.emplace(this);
+    m_resultMenu.emplace(this);
+    m_playerMenu.emplace(this);
+    m_companions.emplace(this);
 
     bindFrame();
     app::keepModalBoxesAbove(this);
     app::keepCompanionsTransient(this);
-    new WebPages(*this);
     onMainWindowCreated();
 }
 
 MainWindow::~MainWindow() { emit destroying(); }
 
-const QString &MainWindow::blankBrowserAddress()
+void MainWindow::buildRoster()
 {
-    static const QString address = QStringLiteral("http://255.255.255.0");
-    return address;
-}
-
-bool MainWindow::webPlayActive() const
-{
-    return !webPlayAddress.contains(QStringLiteral("255.255.255.0"));
+    setObjectName(QStringLiteral("主窗口"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    resize(1010, 642);
+    app::setBackground(this, app::rgb(0x383838));
+    app::setTextColour(this, app::rgb(0xD0D0D0));
+    m_frame.emplace(this);
+    m_searchControls.emplace(m_frame->searchPageWidget, m_settings);
+    m_playerControls.emplace(this, m_frame->playerPageWidget);
+    // The page headers lie over 高级选择夹1, so they are made after it.
+    m_webControls.emplace(this, m_frame->tvPageWidget, m_frame->videoPageWidget,
+                          m_frame->webPlayPageWidget);
+    m_frame->高级选择夹1->setCurrentIndex(SearchPage);
 }
 
 QString MainWindow::titlePrefix() const
@@ -88,11 +81,9 @@ void MainWindow::setEngineStateProvider(std::function<int()> provider)
     m_engineState = provider ? std::move(provider) : [] { return 0; };
 }
 
-OpenAddressWindow *MainWindow::openAddressWindow()
+void MainWindow::setWebPlayProvider(std::function<bool()> provider)
 {
-    if (!m_openAddressWindow)
-        m_openAddressWindow = new OpenAddressWindow(this);
-    return m_openAddressWindow;
+    m_webPlayActive = provider ? std::move(provider) : [] { return false; };
 }
 
 void MainWindow::onMainWindowCreated()
@@ -100,7 +91,6 @@ void MainWindow::onMainWindowCreated()
     setAcceptDrops(true);
     m_searchControls->setSearchBoxFont();
     setWindowTitle(titlePrefix());
-    webPlayAddress = blankBrowserAddress();
     loadSourceHosts();
     showSearchPage();
     m_searchControls->focusSearchBox();
@@ -151,84 +141,58 @@ void MainWindow::runFirstActivation()
 {
     app::SearchPageGeometry current;
     current.window = size();
-    current.tab = 高级选择夹1->geometry();
+    current.tab = m_frame->高级选择夹1->geometry();
     m_searchControls->readGeometry(current);
     current.playLabel = m_playerControls->播放标签->geometry();
     const app::FirstActivationLayout layout = app::firstActivationLayout(current);
-    高级选择夹1->setGeometry(layout.tab);
+    m_frame->高级选择夹1->setGeometry(layout.tab);
     m_searchControls->applyGeometry(layout);
     m_playerControls->applyGeometry(layout);
 
     placeOwnedWindows(true);
-    打开媒体窗口->raise();
+    m_companions->打开媒体窗口->raise();
 
-    tvMakerPageAddress =
-        QStringLiteral("http://%1/tv/index.html").arg(QString::fromStdString(m_settings.makerHost));
-    tvPlayerPageAddress =
-        QStringLiteral("http://%1/tv/player.htm").arg(QString::fromStdString(m_settings.tvHost));
     loadPlayChannels();
-    webPlayAddress = blankBrowserAddress();
     emit firstActivationFinished();
 }
 
 void MainWindow::placeOwnedWindows(bool firstActivation)
 {
-    app::CompanionGeometry current{播放暂停窗口->geometry(), 播放列表窗口->geometry(),
-                                   打开媒体窗口->geometry(), 播放控件窗口->geometry()};
+    CompanionWindows &c = *m_companions;
+    app::CompanionGeometry current{c.播放暂停窗口->geometry(), c.播放列表窗口->geometry(),
+                                   c.打开媒体窗口->geometry(), c.播放控件窗口->geometry()};
     const QRect main = geometry();
     const QRect playLabel = m_playerControls->播放标签->geometry();
+    const int tabTop = m_frame->高级选择夹1->y();
     const app::CompanionGeometry placed =
-        firstActivation
-            ? app::companionsAtFirstActivation(main, 高级选择夹1->y(), playLabel, current)
-            : app::companionsAfterMove(main, 高级选择夹1->y(), playLabel, current);
-    播放暂停窗口->setGeometry(placed.playPause);
-    播放列表窗口->setGeometry(placed.playList);
-    打开媒体窗口->setGeometry(placed.openMedia);
-    播放控件窗口->setGeometry(placed.control);
+        firstActivation ? app::companionsAtFirstActivation(main, tabTop, playLabel, current)
+                        : app::companionsAfterMove(main, tabTop, playLabel, current);
+    c.播放暂停窗口->setGeometry(placed.playPause);
+    c.播放列表窗口->setGeometry(placed.playList);
+    c.打开媒体窗口->setGeometry(placed.openMedia);
+    c.播放控件窗口->setGeometry(placed.control);
 }
 
-void MainWindow::selectPageButton(FlatButton *selected)
+void MainWindow::showPage(Page page, FlatButton *button, bool showIndicator)
 {
-    for (FlatButton *button : {搜索标签按钮, 播放标签按钮, 直播标签按钮, 影音标签按钮}) {
-        if (button == selected)
-            button->setColours(selectedText, selectedFace);
-        else
-            button->setColours(normalText, normalFace);
-    }
+    CompanionWindows &c = *m_companions;
+    c.播放列表窗口->hide();
+    c.播放控件窗口->hide();
+    c.播放暂停窗口->setVisible(showIndicator);
+    m_frame->高级选择夹1->setCurrentIndex(page);
+    m_frame->selectPageButton(button);
 }
 
 void MainWindow::showSearchPage()
 {
-    播放列表窗口->hide();
-    播放控件窗口->hide();
-    播放暂停窗口->hide();
-    高级选择夹1->setCurrentIndex(webPlayActive() ? WebPlayPage : SearchPage);
-    selectPageButton(搜索标签按钮);
+    showPage(m_webPlayActive() ? WebPlayPage : SearchPage, m_frame->搜索标签按钮, false);
 }
 
 void MainWindow::showPlayerPage()
 {
-    播放列表窗口->hide();
-    播放控件窗口->hide();
-    播放暂停窗口->setVisible(m_engineState() == 3);
-    高级选择夹1->setCurrentIndex(PlayerPage);
-    selectPageButton(播放标签按钮);
+    showPage(PlayerPage, m_frame->播放标签按钮, m_engineState() == 3);
 }
 
-void MainWindow::showTvPage()
-{
-    播放列表窗口->hide();
-    播放控件窗口->hide();
-    播放暂停窗口->hide();
-    高级选择夹1->setCurrentIndex(TvPage);
-    selectPageButton(直播标签按钮);
-}
+void MainWindow::showTvPage() { showPage(TvPage, m_frame->直播标签按钮, false); }
 
-void MainWindow::showVideoPage()
-{
-    播放列表窗口->hide();
-    播放控件窗口->hide();
-    播放暂停窗口->hide();
-    高级选择夹1->setCurrentIndex(VideoPage);
-    selectPageButton(影音标签按钮);
-}
+void MainWindow::showVideoPage() { showPage(VideoPage, m_frame->影音标签按钮, false); }

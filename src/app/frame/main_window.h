@@ -2,15 +2,21 @@
 // 主窗口: the borderless main window with its title band, four page buttons and
 // the five-page tab control 高级选择夹1, plus the windows and menus it owns.
 //
-// Controls carry the roster's Chinese names as member names and object names.
-// The search page's controls are SearchPageControls, handed out by searchControls();
-// its behaviour (search, paging, result menu, hand-offs, updates) is bound from outside.
-// The player page's controls are PlayerPageControls (playerControls()), driven by
-// PlayerPage; the web pages' controls are WebPageControls (webControls()), driven by WebPages.
-// This class does the frame, the page switching and the start-up work.
+// Controls carry the roster's Chinese names as member names and object names. The
+// window creates every control with its roster and hands them out in one class per
+// owner: the frame's (FrameControls), each page's (SearchPageControls,
+// PlayerPageControls, WebPageControls), the menus' and the companion windows'. The
+// pages' behaviour is bound from outside (search_page_binding.h,
+// player_page_binding.h, web_pages.h); this class does the frame, the page switching
+// and the start-up work.
 
+#include "app/frame/companion_windows.h"
+#include "app/frame/frame_controls.h"
+#include "app/frame/main_menu_controls.h"
 #include "app/jobs/cancellable_job.h"
+#include "app/player/player_menu_controls.h"
 #include "app/player/player_page_controls.h"
+#include "app/search/result_menu_controls.h"
 #include "app/search/search_page_controls.h"
 #include "app/web/web_page_controls.h"
 #include "config/settings.h"
@@ -25,22 +31,8 @@
 #include <string>
 #include <vector>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QPushButton;
-class QTabWidget;
-class QTimer;
-class FlatButton;
-class PlayerControlWindow;
-class PlayListWindow;
-class PlayPauseWindow;
-class OpenMediaWindow;
-class OpenAddressWindow;
 class AboutWindow;
+class FlatButton;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -58,90 +50,25 @@ public:
     // Shows the window with the 15 ms fade-in; mainWindowShown() follows.
     void showWithFade();
 
-    // ---- title band and frame ----
-    QLabel *logo图片框;
-    QLabel *软件名图片框;
-    QLabel *软件名标签;
-    FlatButton *搜索标签按钮;
-    FlatButton *播放标签按钮;
-    FlatButton *直播标签按钮;
-    FlatButton *影音标签按钮;
-    FlatButton *最小化按钮;
-    FlatButton *最大化按钮;  // no action bound
-    FlatButton *关闭按钮;
-    QTabWidget *高级选择夹1;
-
-    // pages of 高级选择夹1
-    QWidget *searchPageWidget;
-    QWidget *playerPageWidget;
-    QWidget *tvPageWidget;
-    QWidget *videoPageWidget;
-    QWidget *webPlayPageWidget;
-
-    // ---- page 0 ----
+    // ---- handed-out controls ----
+    // The frame's own controls: title band, page buttons, 高级选择夹1 and its pages.
+    const FrameControls &frame() const { return *m_frame; }
+    // Page 0 (its behaviour: search_page.h).
     SearchPageControls &searchControls() { return *m_searchControls; }
     const SearchPageControls &searchControls() const { return *m_searchControls; }
-    QTimer *时钟1;  // fade-out on exit
-    QTimer *时钟2;  // no action bound
-
-    // ---- page 1 ---- (its behaviour: player_page.h)
+    // Page 1 (its behaviour: player_page.h).
     PlayerPageControls &playerControls() { return *m_playerControls; }
     const PlayerPageControls &playerControls() const { return *m_playerControls; }
-
-    // ---- pages 2 to 4 and their headers ---- (their behaviour: web_pages.h)
+    // Pages 2 to 4 and their headers (their behaviour: web_pages.h).
     WebPageControls &webControls() { return *m_webControls; }
     const WebPageControls &webControls() const { return *m_webControls; }
-
-    // Address of 播放互联网浏览器; "255.255.255.0" in it means the browser is empty.
-    static const QString &blankBrowserAddress();  // "http://255.255.255.0"
-    QString webPlayAddress;
-    bool webPlayActive() const;
-
-    // ---- owned windows (created hidden at start-up, alive until exit) ----
-    PlayerControlWindow *播放控件窗口;
-    PlayListWindow *播放列表窗口;
-    PlayPauseWindow *播放暂停窗口;
-    OpenMediaWindow *打开媒体窗口;
-    // Created on first use, then only hidden.
-    OpenAddressWindow *openAddressWindow();
-
-    // ---- menus ----
-    QMenu *mainMenu;
-    QMenu *mainOpenMenu;                   // "打开"
-    QAction *actionOpenFile;               // "打开文件"
-    QAction *actionOpenFolder;             // "打开文件夹"
-    QAction *actionOpenTorrent;            // "打开BT种子"
-    QAction *actionOpenUrl;                // "打开URL"
-    QMenu *mainThunderMenu;                // "迅雷"
-    QAction *actionDownloadThunderPlayer;  // "下载迅雷影音播放器"
-    QAction *actionDownloadThunder;        // "下载 迅雷软件"
-    QAction *actionMergeSameTorrents;      // "合并相同资源", checkable
-    QAction *actionCheckUpdate;            // "检查更新"
-    QAction *actionMakerSite;              // "岚星科技官方网站"
-    QAction *actionHelp;                   // "帮助", no action
-    QAction *actionAbout;                  // "关于..."
-
-    QMenu *resultMenu;
-    QAction *actionPlayOnline;          // "在线播放"
-    QAction *actionPlayOnlineChannel1;  // "在线播放通道1"
-    QAction *actionThunderPlayerPlay;   // "调用迅雷影音播放"
-    QAction *actionThunderDownload;     // "调用迅雷下载"
-    QAction *actionCopyLink;            // "复制下载地址"
-    QAction *actionShowDetails;         // "查看文件详情"
-    QAction *actionVisitMakerSite;      // "访问岚星科技官网"
-    QAction *actionSoftwareUpdate;      // "软件更新"
-    QAction *actionAboutSoftware;       // "关于软件"
-
-    QMenu *playerMenu;
-    QAction *actionLeaveFullScreen;  // "返回窗口播放", hidden
-    QAction *actionFullScreen;       // "全屏播放"
-    QAction *actionEndPlay;          // "结束播放并返回搜索"
-    QMenu *playerPlayMenu;           // "播放"
-    QAction *actionPlayFile;         // "播放文件"
-    QAction *actionPlayFolder;       // "播放文件夹"
-    QAction *actionPlayTorrent;      // "播放BT种子"
-    QAction *actionPlayUrl;          // "播放URL"
-    QAction *actionAboutPlayer;      // "关于播放器"
+    // The player's companion windows (created hidden at start-up, alive until exit).
+    CompanionWindows &companions() { return *m_companions; }
+    const CompanionWindows &companions() const { return *m_companions; }
+    // The three popup menus: the main menu, the result list's and the player's.
+    const MainMenuControls &mainMenu() const { return *m_mainMenu; }
+    const ResultMenuControls &resultMenu() const { return *m_resultMenu; }
+    const PlayerMenuControls &playerMenu() const { return *m_playerMenu; }
 
     // ---- state loaded at start-up ----
     // Source hosts from the maker's host (GBK), in source order. No search may start
@@ -150,9 +77,6 @@ public:
     const std::vector<std::string> &sourceHosts() const { return m_sourceHosts; }
     // Play channels (bodies as received), empty until fetched.
     const std::vector<std::string> &playChannels() const { return m_playChannels; }
-    // TV page addresses (maker's page and player page).
-    QString tvMakerPageAddress;
-    QString tvPlayerPageAddress;
 
     // 时钟1's fade level during the fade-out.
     int fadeLevel() const { return m_fadeLevel; }
@@ -160,6 +84,8 @@ public:
 
     // Engine state for showPlayerPage (3 = paused); 0 until the player sets one.
     void setEngineStateProvider(std::function<int()> provider);
+    // Whether a web play is on, for showSearchPage; false until the web pages set one.
+    void setWebPlayProvider(std::function<bool()> provider);
 
     // The 80 x 80 list icon of a result icon kind (0..5).
     static QIcon resultIcon(int kind);
@@ -208,17 +134,13 @@ protected:
 
 private:
     void buildRoster();
-    void buildTitleBand();
-    void buildSearchPage(QWidget *page);
-    void buildPlayerPage(QWidget *page);
-    void buildWebPages();
-    void buildMenus();
     void bindFrame();
     void onMainWindowCreated();
     void runFirstActivation();
     void placeOwnedWindows(bool firstActivation);
+    // The companions hidden, the indicator as asked, the page and its button selected.
+    void showPage(Page page, FlatButton *button, bool showIndicator);
     void showMousePointer();
-    void selectPageButton(FlatButton *selected);
     void fadeOutTick();
     void loadSourceHosts();
     void loadPlayChannels();
@@ -226,11 +148,16 @@ private:
     btseeker::config::Settings m_settings;
     // Built with the roster. Its pointers stay readable while ~QWidget deletes the
     // controls, as the window's own members do.
+    std::optional<FrameControls> m_frame;
     std::optional<SearchPageControls> m_searchControls;
     std::optional<PlayerPageControls> m_playerControls;
     std::optional<WebPageControls> m_webControls;
+    std::optional<MainMenuControls> m_mainMenu;
+    std::optional<ResultMenuControls> m_resultMenu;
+    std::optional<PlayerMenuControls> m_playerMenu;
+    std::optional<CompanionWindows> m_companions;
     std::function<int()> m_engineState;
-    OpenAddressWindow *m_openAddressWindow = nullptr;
+    std::function<bool()> m_webPlayActive;
     std::vector<std::string> m_sourceHosts;
     std::vector<std::string> m_playChannels;
     bool m_sourceHostsReady = false;

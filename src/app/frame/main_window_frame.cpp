@@ -5,11 +5,11 @@
 #include "app/frame/main_window.h"
 
 #include "app/frame/companion_windows.h"
-#include "app/widgets/flat_button.h"
 #include "app/frame/message_boxes.h"
 #include "app/frame/window_fade.h"
 #include "app/frame/window_layout.h"
 #include "app/frame/window_stacking.h"
+#include "app/widgets/flat_button.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -29,27 +29,31 @@ using namespace btseeker;
 
 void MainWindow::bindFrame()
 {
-    connect(关闭按钮, &QAbstractButton::clicked, this, &MainWindow::requestClose);
-    connect(最小化按钮, &QAbstractButton::clicked, this, &MainWindow::minimiseWindow);
-    connect(时钟1, &QTimer::timeout, this, &MainWindow::fadeOutTick);
+    const FrameControls &f = *m_frame;
+    connect(f.关闭按钮, &QAbstractButton::clicked, this, &MainWindow::requestClose);
+    connect(f.最小化按钮, &QAbstractButton::clicked, this, &MainWindow::minimiseWindow);
+    connect(f.时钟1, &QTimer::timeout, this, &MainWindow::fadeOutTick);
 
-    connect(搜索标签按钮, &QAbstractButton::clicked, this, &MainWindow::showSearchPage);
-    connect(播放标签按钮, &QAbstractButton::clicked, this, &MainWindow::showPlayerPage);
-    connect(直播标签按钮, &QAbstractButton::clicked, this, &MainWindow::showTvPage);
-    connect(影音标签按钮, &QAbstractButton::clicked, this, &MainWindow::showVideoPage);
+    connect(f.搜索标签按钮, &QAbstractButton::clicked, this, &MainWindow::showSearchPage);
+    connect(f.播放标签按钮, &QAbstractButton::clicked, this, &MainWindow::showPlayerPage);
+    connect(f.直播标签按钮, &QAbstractButton::clicked, this, &MainWindow::showTvPage);
+    connect(f.影音标签按钮, &QAbstractButton::clicked, this, &MainWindow::showVideoPage);
 
-    connect(actionMakerSite, &QAction::triggered, this, &MainWindow::openMakerSite);
-    connect(actionVisitMakerSite, &QAction::triggered, this, &MainWindow::openMakerSite);
-    connect(actionAbout, &QAction::triggered, this, [this] { runAboutWindow(false); });
-    connect(actionAboutSoftware, &QAction::triggered, this, [this] { runAboutWindow(false); });
-    connect(actionAboutPlayer, &QAction::triggered, this, [this] { runAboutWindow(true); });
+    connect(m_mainMenu->actionMakerSite, &QAction::triggered, this, &MainWindow::openMakerSite);
+    connect(m_resultMenu->actionVisitMakerSite, &QAction::triggered, this,
+            &MainWindow::openMakerSite);
+    connect(m_mainMenu->actionAbout, &QAction::triggered, this, [this] { runAboutWindow(false); });
+    connect(m_resultMenu->actionAboutSoftware, &QAction::triggered, this,
+            [this] { runAboutWindow(false); });
+    connect(m_playerMenu->actionAboutPlayer, &QAction::triggered, this,
+            [this] { runAboutWindow(true); });
 
     const SearchPageControls &page = searchControls();
-    for (QLabel *label : {logo图片框, 软件名图片框, 软件名标签, page.标题标签, page.欢迎标签,
+    for (QLabel *label : {f.logo图片框, f.软件名图片框, f.软件名标签, page.标题标签, page.欢迎标签,
                           page.欢迎LOGO图片框, page.信息标签, page.官网透明标签})
         label->installEventFilter(this);
-    logo图片框->setMouseTracking(true);
-    软件名图片框->setMouseTracking(true);
+    f.logo图片框->setMouseTracking(true);
+    f.软件名图片框->setMouseTracking(true);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -61,14 +65,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (mouse->button() == Qt::LeftButton
-            && (watched == searchControls().官网透明标签 || watched == 软件名图片框)) {
+            && (watched == searchControls().官网透明标签 || watched == m_frame->软件名图片框)) {
             openMakerSite();
             return true;
         }
     } else if (event->type() == QEvent::MouseMove
-               && (watched == logo图片框 || watched == 软件名图片框)) {
+               && (watched == m_frame->logo图片框 || watched == m_frame->软件名图片框)) {
         showMousePointer();
-        popUpMainMenu(QPoint(x() + logo图片框->x(), y() + 高级选择夹1->y()));
+        popUpMainMenu(QPoint(x() + m_frame->logo图片框->x(), y() + m_frame->高级选择夹1->y()));
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -84,8 +88,8 @@ void MainWindow::showMousePointer()
 
 void MainWindow::popUpMainMenu(const QPoint &screenPos)
 {
-    if (!mainMenu->isVisible())
-        mainMenu->popup(screenPos);
+    if (!m_mainMenu->menu->isVisible())
+        m_mainMenu->menu->popup(screenPos);
 }
 
 // Left-button drag on the window's own area moves it, as a title bar would. A press that
@@ -134,9 +138,9 @@ void MainWindow::requestClose()
     if (!MessageBoxes::question(this, QStringLiteral("关闭"), QStringLiteral("您确定要关闭吗？"),
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok))
         return;
-    播放控件窗口->时钟1->stop();
+    m_companions->播放控件窗口->时钟1->stop();
     m_fadeLevel = app::fadeOutStart;
-    时钟1->start(app::fadeOutIntervalMs);
+    m_frame->时钟1->start(app::fadeOutIntervalMs);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -154,7 +158,7 @@ void MainWindow::fadeOutTick()
     app::setWindowOpacity(this, 2, m_fadeLevel);
     m_fadeLevel -= app::fadeOutStep;
     if (m_fadeLevel < 0) {
-        时钟1->stop();
+        m_frame->时钟1->stop();
         m_fadeOutDone = true;
         emit processEndRequested();
     }

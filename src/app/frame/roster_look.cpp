@@ -3,6 +3,7 @@
 #include "app/widgets/flat_button.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QTimer>
@@ -141,6 +142,45 @@ QTimer *makeTimer(QObject *parent, const QString &name, int interval)
     timer->setObjectName(name);
     timer->setInterval(interval);
     return timer;
+}
+
+namespace {
+
+void styleMenu(QMenu *menu)
+{
+    menu->setStyleSheet(
+        QStringLiteral("QMenu { background: #2e2e2e; color: #e0e0e0; border: 1px solid #505050;"
+                       " padding: 4px 0; }"
+                       "QMenu::item { padding: 5px 28px 5px 22px; }"
+                       "QMenu::item:selected { background: #3d5f8c; color: #ffffff; }"
+                       "QMenu::item:disabled { color: #707070; }"
+                       "QMenu::separator { height: 1px; background: #484848; margin: 4px 8px; }"
+                       "QMenu::right-arrow { width: 8px; height: 8px; }"));
+}
+
+}  // namespace
+
+QMenu *makeMenu(QWidget *owner, const char *name)
+{
+    auto *menu = new QMenu(owner);
+    menu->setObjectName(QString::fromLatin1(name));
+    styleMenu(menu);
+    return menu;
+}
+
+QMenu *addSubMenu(QMenu *menu, const QString &text, const char *name)
+{
+    QMenu *sub = menu->addMenu(text);
+    sub->setObjectName(QString::fromLatin1(name));
+    styleMenu(sub);
+    return sub;
+}
+
+QAction *addMenuItem(QMenu *menu, const QString &text, const char *name)
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
 }
 
 }  // namespace btseeker::app

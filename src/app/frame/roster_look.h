@@ -9,7 +9,9 @@
 #include <QString>
 
 class FlatButton;
+class QAction;
 class QLabel;
+class QMenu;
 class QObject;
 class QTimer;
 class QWidget;
@@ -57,5 +59,9 @@ FlatButton *makeFlatButton(QWidget *parent, const QString &name, const QRect &ge
                            const QString &caption, const QFont &font);
 // timer: object name and interval, not started.
 QTimer *makeTimer(QObject *parent, const QString &name, int interval);
+// popup menu in the dark menu look, and its items and sub-menus by object name.
+QMenu *makeMenu(QWidget *owner, const char *name);
+QMenu *addSubMenu(QMenu *menu, const QString &text, const char *name);
+QAction *addMenuItem(QMenu *menu, const QString &text, const char *name);
 
 }  // namespace btseeker::app

@@ -1,12 +1,12 @@
 #include "app/online/online_play.h"
 
 #include "app/frame/companion_windows.h"
-#include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/player/player_page.h"
 #include "app/search/search_page.h"
 #include "app/text/gbk_text.h"
+#include "app/widgets/image_button.h"
 #include "playback/playback_messages.h"
 
 #include <QLabel>
@@ -25,14 +25,14 @@ OnlinePlay::OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searc
       m_settings(window.settings()),
       m_fetchFactory(fetchFactory ? std::move(fetchFactory)
                                   : FetchFactory(playback::httpPageFetch)),
-      m_filler(new PlayListFiller(window.播放列表窗口->文件列表框, this))
+      m_filler(new PlayListFiller(window.companions().播放列表窗口->文件列表框, this))
 {
     if (searchPage)
         connect(searchPage, &SearchPage::resultActivated, this, &OnlinePlay::playResult);
-    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
+    QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
     connect(list, &QTreeWidget::itemDoubleClicked, this,
             [this, list](QTreeWidgetItem *item) { playRow(list->indexOfTopLevelItem(item)); });
-    connect(m_window.播放控件窗口->下一个按钮, &QAbstractButton::clicked, this,
+    connect(m_window.companions().播放控件窗口->下一个按钮, &QAbstractButton::clicked, this,
             &OnlinePlay::playNextRow);
 }
 
@@ -114,7 +114,7 @@ void OnlinePlay::finishLookup(unsigned generation, playback::FileListOutcome out
 
 void OnlinePlay::playRow(int row)
 {
-    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
+    QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
     QTreeWidgetItem *item = list->topLevelItem(row);
     if (!item)
         return;
@@ -126,7 +126,7 @@ void OnlinePlay::playNextRow() { playRow(m_player.state().currentEntryRow + 1); 
 
 void OnlinePlay::startPlayEntry()
 {
-    QTreeWidget *list = m_window.播放列表窗口->文件列表框;
+    QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
     QTreeWidgetItem *item = list->currentItem();
     if (!item)
         return;

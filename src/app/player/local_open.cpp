@@ -1,12 +1,12 @@
 #include "app/player/local_open.h"
 
 #include "app/frame/companion_windows.h"
-#include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
 #include "app/online/online_play.h"
 #include "app/player/player_page.h"
 #include "app/player/player_tracks.h"
 #include "app/text/gbk_text.h"
+#include "app/widgets/image_button.h"
 #include "playback/typed_address.h"
 #include "torrent/torrent_file.h"
 
@@ -83,14 +83,17 @@ LocalOpen::LocalOpen(MainWindow &window, PlayerPage &player, OnlinePlay &online)
 
 void LocalOpen::bindControls()
 {
-    OpenMediaWindow *panel = m_window.打开媒体窗口;
-    for (QAction *action : {m_window.actionOpenFile, m_window.actionPlayFile})
+    OpenMediaWindow *panel = m_window.companions().打开媒体窗口;
+    for (QAction *action :
+         {m_window.mainMenu().actionOpenFile, m_window.playerMenu().actionPlayFile})
         connect(action, &QAction::triggered, this, &LocalOpen::openMediaFile);
-    for (QAction *action : {m_window.actionOpenFolder, m_window.actionPlayFolder})
+    for (QAction *action :
+         {m_window.mainMenu().actionOpenFolder, m_window.playerMenu().actionPlayFolder})
         connect(action, &QAction::triggered, this, &LocalOpen::openFolder);
-    for (QAction *action : {m_window.actionOpenUrl, m_window.actionPlayUrl})
+    for (QAction *action : {m_window.mainMenu().actionOpenUrl, m_window.playerMenu().actionPlayUrl})
         connect(action, &QAction::triggered, this, &LocalOpen::openAddress);
-    for (QAction *action : {m_window.actionOpenTorrent, m_window.actionPlayTorrent})
+    for (QAction *action :
+         {m_window.mainMenu().actionOpenTorrent, m_window.playerMenu().actionPlayTorrent})
         connect(action, &QAction::triggered, this, &LocalOpen::openTorrentAction);
     connect(panel->打开文件按钮, &QAbstractButton::clicked, this, &LocalOpen::openMediaFile);
     connect(panel->打开文件夹按钮, &QAbstractButton::clicked, this, &LocalOpen::openFolder);
@@ -139,15 +142,15 @@ bool LocalOpen::isTorrentPath(const QString &path)
 
 void LocalOpen::clearForOpening()
 {
-    m_window.播放列表窗口->hide();
-    m_window.打开媒体窗口->打开文件夹等->hide();
+    m_window.companions().播放列表窗口->hide();
+    m_window.companions().打开媒体窗口->打开文件夹等->hide();
     m_online.takeOverPlayList();
 }
 
 void LocalOpen::playAddress(const QString &address)
 {
     m_player.state().playAddress = toGbk(address);
-    if (m_window.高级选择夹1->currentIndex() != MainWindow::PlayerPage)
+    if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();
     m_player.openPlayAddress();
 }
@@ -200,16 +203,16 @@ void LocalOpen::showInPlayList(const QFileInfoList &files)
     for (const QFileInfo &file : files)
         list.push(fill, {file.fileName(), file.filePath(), {}});
     list.finish(fill, {});
-    if (m_window.高级选择夹1->currentIndex() != MainWindow::PlayerPage)
+    if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();
-    m_window.播放列表窗口->show();
-    m_window.播放列表窗口->raise();
+    m_window.companions().播放列表窗口->show();
+    m_window.companions().播放列表窗口->raise();
 }
 
 void LocalOpen::openAddress()
 {
     clearForOpening();
-    OpenAddressWindow *dialog = m_window.openAddressWindow();
+    OpenAddressWindow *dialog = m_window.companions().openAddressWindow();
     if (!m_addressWindowBound) {
         m_addressWindowBound = true;
         connect(dialog, &OpenAddressWindow::addressConfirmed, this, &LocalOpen::confirmAddress);
@@ -233,15 +236,15 @@ void LocalOpen::confirmAddress(const QString &typed)
         listFolder(typed);
         return;
     }
-    if (m_window.高级选择夹1->currentIndex() != MainWindow::PlayerPage)
+    if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();
     m_player.openPlayAddress();
 }
 
 void LocalOpen::toggleOpenDropDown()
 {
-    m_window.播放列表窗口->hide();
-    OpenMediaWindow *panel = m_window.打开媒体窗口;
+    m_window.companions().播放列表窗口->hide();
+    OpenMediaWindow *panel = m_window.companions().打开媒体窗口;
     QWidget *group = panel->打开文件夹等;
     if (!group->isHidden()) {
         group->hide();

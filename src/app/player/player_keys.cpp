@@ -1,10 +1,10 @@
 #include "app/player/player_keys.h"
 
 #include "app/frame/companion_windows.h"
-#include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/player/player_page.h"
+#include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
 
 #include <QAbstractSpinBox>
@@ -42,7 +42,8 @@ PlayerKeys::PlayerKeys(MainWindow &window, PlayerPage &player)
 {
     m_actionKeyList = new QAction(QStringLiteral("快捷键"), this);
     m_actionKeyList->setObjectName(QStringLiteral("actionKeyList"));
-    m_window.playerMenu->insertAction(m_window.actionAboutPlayer, m_actionKeyList);
+    m_window.playerMenu().menu->insertAction(m_window.playerMenu().actionAboutPlayer,
+                                             m_actionKeyList);
     connect(m_actionKeyList, &QAction::triggered, this, [this] {
         MessageBoxes::information(&m_window, QStringLiteral("快捷键"), keyListText());
     });
@@ -79,14 +80,15 @@ bool PlayerKeys::eventFilter(QObject *watched, QEvent *event)
 bool PlayerKeys::takesKeysFrom(QObject *receiver) const
 {
     const auto *widget = qobject_cast<const QWidget *>(receiver);
-    if (widget == nullptr || m_window.高级选择夹1->currentIndex() != MainWindow::PlayerPage)
+    if (widget == nullptr || m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         return false;
     if (isTextField(widget) || isTextField(QApplication::focusWidget()))
         return false;
     // The play list keeps its arrows and Enter for choosing a row.
     const QWidget *top = widget->window();
-    return top == &m_window || top == m_window.播放控件窗口 || top == m_window.播放暂停窗口
-           || top == m_window.打开媒体窗口;
+    return top == &m_window || top == m_window.companions().播放控件窗口
+           || top == m_window.companions().播放暂停窗口
+           || top == m_window.companions().打开媒体窗口;
 }
 
 bool PlayerKeys::act(int key, Qt::KeyboardModifiers modifiers)
@@ -107,9 +109,9 @@ bool PlayerKeys::act(int key, Qt::KeyboardModifiers modifiers)
     } else if ((key == Qt::Key_F || key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
         m_player.toggleFullScreen();
     } else if (key == Qt::Key_N && plain) {
-        m_window.播放控件窗口->下一个按钮->click();
+        m_window.companions().播放控件窗口->下一个按钮->click();
     } else if (key == Qt::Key_O && mods == Qt::ControlModifier) {
-        m_window.actionOpenFile->trigger();
+        m_window.mainMenu().actionOpenFile->trigger();
         return true;  // the dialog has come and gone; the bar is no matter now
     } else {
         return false;
@@ -120,14 +122,14 @@ bool PlayerKeys::act(int key, Qt::KeyboardModifiers modifiers)
 
 void PlayerKeys::changeVolume(int step)
 {
-    SliderBar *volume = m_window.播放控件窗口->音量滑块条;
+    SliderBar *volume = m_window.companions().播放控件窗口->音量滑块条;
     volume->setValue(qBound(volume->minimum(), volume->value() + step, volume->maximum()));
 }
 
 // As after a mouse move: the bar shows, and goes again with the pointer once it is still.
 void PlayerKeys::showControlBarBriefly()
 {
-    PlayerControlWindow *bar = m_window.播放控件窗口;
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     if (!bar->isVisible())
         bar->show();
     bar->raise();

@@ -1,12 +1,12 @@
 #include "app/player/player_page.h"
 
 #include "app/frame/companion_windows.h"
-#include "app/widgets/flat_button.h"
-#include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/player/player_page_status.h"
 #include "app/text/gbk_text.h"
+#include "app/widgets/flat_button.h"
+#include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
 #include "playback/address_resolution.h"
 #include "playback/player_view.h"
@@ -35,7 +35,7 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
       m_window(window),
       m_controls(window.playerControls()),
       m_options(std::move(options)),
-      m_panel(*window.打开媒体窗口)
+      m_panel(*window.companions().打开媒体窗口)
 {
     if (!m_options.engineFolders)
         m_options.engineFolders = playback::defaultEngineFolders();
@@ -73,7 +73,7 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
     bindMenu();
     connect(&m_window, &MainWindow::firstActivationFinished, this, &PlayerPage::checkEngineFiles);
 
-    m_status->tickWith(m_window.播放控件窗口->时钟1);
+    m_status->tickWith(m_window.companions().播放控件窗口->时钟1);
 }
 
 // The view (gone already when the window deleted its pages) goes before the engine.
@@ -196,7 +196,7 @@ void PlayerPage::stop() { m_engine->Close(); }
 
 void PlayerPage::toggleMute()
 {
-    SliderBar *volume = m_window.播放控件窗口->音量滑块条;
+    SliderBar *volume = m_window.companions().播放控件窗口->音量滑块条;
     if (m_muted) {
         m_muted = false;
         volume->setValue(m_volumeBeforeMute);
@@ -209,7 +209,7 @@ void PlayerPage::toggleMute()
 
 void PlayerPage::togglePlayList()
 {
-    QWidget *list = m_window.播放列表窗口;
+    QWidget *list = m_window.companions().播放列表窗口;
     if (list->isVisible()) {
         list->hide();
         return;
@@ -227,7 +227,7 @@ void PlayerPage::endPlay()
 
 void PlayerPage::bindControlBar()
 {
-    PlayerControlWindow *bar = m_window.播放控件窗口;
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     connect(bar->播放按钮, &QAbstractButton::clicked, this, [this, bar] {
         bar->播放按钮->hide();
         bar->暂停按钮->show();
@@ -276,7 +276,7 @@ void PlayerPage::bindControlBar()
 
 void PlayerPage::seekToSlider()
 {
-    m_engine->SetPosition(m_window.播放控件窗口->进度滑块条->sliderPosition() * 1000);
+    m_engine->SetPosition(m_window.companions().播放控件窗口->进度滑块条->sliderPosition() * 1000);
 }
 
 void PlayerPage::bindOverlay()
@@ -284,15 +284,15 @@ void PlayerPage::bindOverlay()
     QLabel *overlay = m_controls.播放遮挡标签;
     overlay->setMouseTracking(true);
     overlay->installEventFilter(this);
-    m_window.播放暂停窗口->setMouseTracking(true);
-    m_window.播放暂停窗口->installEventFilter(this);
+    m_window.companions().播放暂停窗口->setMouseTracking(true);
+    m_window.companions().播放暂停窗口->installEventFilter(this);
     for (QWidget *pointerShown :
-         {static_cast<QWidget *>(&m_window), static_cast<QWidget *>(m_window.搜索标签按钮),
-          static_cast<QWidget *>(m_window.播放标签按钮)}) {
+         {static_cast<QWidget *>(&m_window), static_cast<QWidget *>(m_window.frame().搜索标签按钮),
+          static_cast<QWidget *>(m_window.frame().播放标签按钮)}) {
         pointerShown->setMouseTracking(true);
         pointerShown->installEventFilter(this);
     }
-    OpenMediaWindow *panel = m_window.打开媒体窗口;
+    OpenMediaWindow *panel = m_window.companions().打开媒体窗口;
     for (QWidget *area : {static_cast<QWidget *>(panel), static_cast<QWidget *>(panel->标签1)}) {
         area->setMouseTracking(true);
         area->installEventFilter(this);
@@ -303,10 +303,11 @@ void PlayerPage::bindOverlay()
 
 void PlayerPage::bindMenu()
 {
-    connect(m_window.actionFullScreen, &QAction::triggered, this, [this] { setFullScreen(true); });
-    connect(m_window.actionLeaveFullScreen, &QAction::triggered, this,
+    connect(m_window.playerMenu().actionFullScreen, &QAction::triggered, this,
+            [this] { setFullScreen(true); });
+    connect(m_window.playerMenu().actionLeaveFullScreen, &QAction::triggered, this,
             [this] { setFullScreen(false); });
-    connect(m_window.actionEndPlay, &QAction::triggered, this, &PlayerPage::endPlay);
+    connect(m_window.playerMenu().actionEndPlay, &QAction::triggered, this, &PlayerPage::endPlay);
     // Escape belongs to full screen only.
     m_leaveFullScreenKey = new QShortcut(QKeySequence(Qt::Key_Escape), &m_window);
     m_leaveFullScreenKey->setEnabled(false);
@@ -323,9 +324,9 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Resize) {
         if (watched == m_controls.播放标签 && m_view)
             m_view->setGeometry(m_controls.播放标签->rect());
-        else if (watched == m_window.播放控件窗口)
+        else if (watched == m_window.companions().播放控件窗口)
             layOutControlBar();
-        else if (watched == m_window.打开媒体窗口)
+        else if (watched == m_window.companions().打开媒体窗口)
             centreOpenMediaPanel();
         return false;
     }
@@ -338,7 +339,7 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
             if (button() == Qt::LeftButton)
                 togglePlay();
             else if (button() == Qt::RightButton)
-                m_window.playerMenu->popup(
+                m_window.playerMenu().menu->popup(
                     static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
             return true;
         case QEvent::MouseButtonDblClick:
@@ -365,7 +366,7 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
 
-    if (watched == m_window.播放暂停窗口) {
+    if (watched == m_window.companions().播放暂停窗口) {
         if (type == QEvent::MouseButtonPress
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             togglePlay();
@@ -385,7 +386,7 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 
-    OpenMediaWindow *panel = m_window.打开媒体窗口;
+    OpenMediaWindow *panel = m_window.companions().打开媒体窗口;
     if (watched == panel || watched == panel->标签1) {
         if (type == QEvent::MouseMove)
             showControlBar();
@@ -421,9 +422,9 @@ void PlayerPage::hidePointerWhenStill()
 
 void PlayerPage::showControlBar()
 {
-    if (m_window.高级选择夹1->currentIndex() != MainWindow::PlayerPage)
+    if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         return;
-    PlayerControlWindow *bar = m_window.播放控件窗口;
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     if (!bar->isVisible())
         bar->show();
     bar->raise();

@@ -6,9 +6,9 @@
 // panel are centred. Leaving it puts back every rectangle saved on entering.
 
 #include "app/frame/companion_windows.h"
-#include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
 #include "app/player/player_page.h"
+#include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
 
 #include <QAction>
@@ -43,11 +43,11 @@ void PlayerPage::setFullScreen(bool on)
         showFullScreenLayout();
     else
         restoreNormalLayout();
-    PlayerControlWindow *bar = m_window.播放控件窗口;
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     bar->全屏按钮->setVisible(!on);
     bar->全屏还原按钮->setVisible(on);
-    m_window.actionFullScreen->setVisible(!on);
-    m_window.actionLeaveFullScreen->setVisible(on);
+    m_window.playerMenu().actionFullScreen->setVisible(!on);
+    m_window.playerMenu().actionLeaveFullScreen->setVisible(on);
     m_leaveFullScreenKey->setEnabled(on);
 }
 
@@ -67,36 +67,36 @@ void PlayerPage::reapplyScreenMode()
 void PlayerPage::showFullScreenLayout()
 {
     m_normal = {m_window.geometry(),
-                m_window.高级选择夹1->geometry(),
+                m_window.frame().高级选择夹1->geometry(),
                 m_controls.播放标签->geometry(),
                 m_controls.播放遮挡标签->geometry(),
-                m_window.播放暂停窗口->geometry(),
-                m_window.播放列表窗口->geometry(),
-                m_window.打开媒体窗口->geometry(),
-                m_window.播放控件窗口->geometry()};
+                m_window.companions().播放暂停窗口->geometry(),
+                m_window.companions().播放列表窗口->geometry(),
+                m_window.companions().打开媒体窗口->geometry(),
+                m_window.companions().播放控件窗口->geometry()};
 
     const QRect screen = m_window.screen()->geometry();
     m_window.setWindowState(m_window.windowState() | Qt::WindowFullScreen);
     m_window.setGeometry(screen);
     const QRect whole(QPoint(0, 0), screen.size());
-    m_window.高级选择夹1->setGeometry(whole);
-    m_window.高级选择夹1->raise();
+    m_window.frame().高级选择夹1->setGeometry(whole);
+    m_window.frame().高级选择夹1->raise();
     m_controls.播放标签->setGeometry(whole);
     m_controls.播放遮挡标签->setGeometry(whole);
 
-    PlayerControlWindow *bar = m_window.播放控件窗口;
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     const int barHeight = bar->height();
     bar->setGeometry(screen.left(), screen.bottom() + 1 - barHeight, screen.width(), barHeight);
-    QWidget *list = m_window.播放列表窗口;
+    QWidget *list = m_window.companions().播放列表窗口;
     list->setGeometry(screen.right() + 1 - list->width(), screen.top(), list->width(),
                       std::max(0, screen.height() - barHeight));
-    QWidget *indicator = m_window.播放暂停窗口;
+    QWidget *indicator = m_window.companions().播放暂停窗口;
     indicator->move(screen.center() - QPoint(indicator->width() / 2, indicator->height() / 2));
-    m_window.打开媒体窗口->setGeometry(screen);
+    m_window.companions().打开媒体窗口->setGeometry(screen);
     layOutControlBar();  // hidden windows get their resize events only when shown
     centreOpenMediaPanel();
-    for (QWidget *companion : {static_cast<QWidget *>(m_window.打开媒体窗口), indicator, list,
-                               static_cast<QWidget *>(bar)})
+    for (QWidget *companion : {static_cast<QWidget *>(m_window.companions().打开媒体窗口),
+                               indicator, list, static_cast<QWidget *>(bar)})
         if (companion->isVisible())
             companion->raise();
 }
@@ -105,22 +105,22 @@ void PlayerPage::restoreNormalLayout()
 {
     m_window.setWindowState(m_window.windowState() & ~Qt::WindowFullScreen);
     m_window.setGeometry(m_normal.window);
-    m_window.高级选择夹1->setGeometry(m_normal.tab);
+    m_window.frame().高级选择夹1->setGeometry(m_normal.tab);
     // Back under the web-page headers, which were made after it.
-    m_window.高级选择夹1->stackUnder(m_window.webControls().网络播放标签);
+    m_window.frame().高级选择夹1->stackUnder(m_window.webControls().网络播放标签);
     m_controls.播放标签->setGeometry(m_normal.playLabel);
     m_controls.播放遮挡标签->setGeometry(m_normal.overlay);
-    m_window.播放暂停窗口->setGeometry(m_normal.playPause);
-    m_window.播放列表窗口->setGeometry(m_normal.playList);
-    m_window.打开媒体窗口->setGeometry(m_normal.openMedia);
-    m_window.播放控件窗口->setGeometry(m_normal.control);
+    m_window.companions().播放暂停窗口->setGeometry(m_normal.playPause);
+    m_window.companions().播放列表窗口->setGeometry(m_normal.playList);
+    m_window.companions().打开媒体窗口->setGeometry(m_normal.openMedia);
+    m_window.companions().播放控件窗口->setGeometry(m_normal.control);
     layOutControlBar();
     centreOpenMediaPanel();
 }
 
 void PlayerPage::layOutControlBar()
 {
-    PlayerControlWindow *bar = m_window.播放控件窗口;
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     const int width = bar->width();
     bar->列表按钮->move(width - kListFromRight, bar->列表按钮->y());
     bar->全屏按钮->move(width - kFullScreenFromRight, bar->全屏按钮->y());
@@ -133,7 +133,7 @@ void PlayerPage::layOutControlBar()
 // The panel covers the play area; its picture and buttons stay together in the middle.
 void PlayerPage::centreOpenMediaPanel()
 {
-    OpenMediaWindow *panel = m_window.打开媒体窗口;
+    OpenMediaWindow *panel = m_window.companions().打开媒体窗口;
     const int dx = std::max(0, (panel->width() - kOpenPanelDesign.width()) / 2);
     const int dy = std::max(0, (panel->height() - kOpenPanelDesign.height()) / 2);
     panel->标签1->move(dx, dy);

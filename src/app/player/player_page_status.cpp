@@ -1,9 +1,9 @@
 #include "app/player/player_page_status.h"
 
 #include "app/frame/companion_windows.h"
-#include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
 #include "app/player/player_page_panel.h"
+#include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
 #include "playback/player_engine.h"
 
@@ -57,7 +57,7 @@ QString PlayerStatusUpdater::timeText(int seconds)
 bool PlayerStatusUpdater::playerPageShown() const
 {
     return m_window.isVisible() && !m_window.isMinimized()
-           && m_window.高级选择夹1->currentIndex() == MainWindow::PlayerPage;
+           && m_window.frame().高级选择夹1->currentIndex() == MainWindow::PlayerPage;
 }
 
 void PlayerStatusUpdater::tickWith(QTimer *timer)
@@ -142,7 +142,7 @@ void PlayerStatusUpdater::showLoading(int progress, int state)
 
 void PlayerStatusUpdater::showTimes()
 {
-    PlayerControlWindow *bar = m_window.播放控件窗口;
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     const int duration = m_engine.duration() / 1000;
     if (duration != m_durationSeconds) {
         m_durationSeconds = duration;
@@ -160,12 +160,12 @@ void PlayerStatusUpdater::showTimes()
 
 void PlayerStatusUpdater::showButtons(int state)
 {
-    PlayerControlWindow *bar = m_window.播放控件窗口;
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     const bool playing = state == PlayerEngine::kPlaying;
     setVisibleIfChanged(bar->播放按钮, !playing);
     setVisibleIfChanged(bar->暂停按钮, playing);
     const bool indicator = !playing
                            && (state == PlayerEngine::kOpened || state == PlayerEngine::kPaused)
                            && playerPageShown();
-    setVisibleIfChanged(m_window.播放暂停窗口, indicator);
+    setVisibleIfChanged(m_window.companions().播放暂停窗口, indicator);
 }

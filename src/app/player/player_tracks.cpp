@@ -27,11 +27,11 @@ PlayerTracks::PlayerTracks(MainWindow &window, PlayerPage &player)
           return QFileDialog::getOpenFileName(owner, title, {}, LocalOpen::qtFileFilter(filter));
       })
 {
-    QMenu *menu = m_window.playerMenu;
+    QMenu *menu = m_window.playerMenu().menu;
     // After the "播放" items, before the separator above "关于播放器".
     const QList<QAction *> items = menu->actions();
-    const qsizetype about = items.indexOf(m_window.actionAboutPlayer);
-    QAction *before = about > 0 ? items[about - 1] : m_window.actionAboutPlayer;
+    const qsizetype about = items.indexOf(m_window.playerMenu().actionAboutPlayer);
+    QAction *before = about > 0 ? items[about - 1] : m_window.playerMenu().actionAboutPlayer;
     m_actionLoadSubtitle = new QAction(QStringLiteral("加载字幕…"), this);
     m_actionLoadSubtitle->setObjectName(QStringLiteral("actionLoadSubtitle"));
     menu->insertAction(before, m_actionLoadSubtitle);

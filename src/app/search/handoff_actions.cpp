@@ -1,10 +1,10 @@
 #include "app/search/handoff_actions.h"
 
-#include "app/web/handoff_browser.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/search/search_page.h"
 #include "app/text/gbk_text.h"
+#include "app/web/handoff_browser.h"
 
 #include <QAction>
 
@@ -16,13 +16,13 @@ namespace tools = btseeker::tools;
 HandOffActions::HandOffActions(MainWindow &window, SearchPage &page, tools::ToolCommands commands)
     : QObject(&window), m_window(window), m_page(page), m_commands(std::move(commands))
 {
-    connect(m_window.actionThunderDownload, &QAction::triggered, this,
+    connect(m_window.resultMenu().actionThunderDownload, &QAction::triggered, this,
             &HandOffActions::handToThunder);
-    connect(m_window.actionThunderPlayerPlay, &QAction::triggered, this,
+    connect(m_window.resultMenu().actionThunderPlayerPlay, &QAction::triggered, this,
             &HandOffActions::handToThunderPlayer);
-    connect(m_window.actionDownloadThunder, &QAction::triggered, this,
+    connect(m_window.mainMenu().actionDownloadThunder, &QAction::triggered, this,
             &HandOffActions::openThunderDownloadPage);
-    connect(m_window.actionDownloadThunderPlayer, &QAction::triggered, this,
+    connect(m_window.mainMenu().actionDownloadThunderPlayer, &QAction::triggered, this,
             &HandOffActions::openThunderPlayerDownloadPage);
 }
 

@@ -21,15 +21,16 @@ ResultActions::ResultActions(MainWindow &window, SearchPage &page)
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint &pos) { popUpMenuFor(list->viewport()->mapToGlobal(pos)); });
-    connect(m_window.actionShowDetails, &QAction::triggered, this,
+    connect(m_window.resultMenu().actionShowDetails, &QAction::triggered, this,
             &ResultActions::showResultDetails);
-    connect(m_window.actionCopyLink, &QAction::triggered, this, &ResultActions::copyResultLink);
+    connect(m_window.resultMenu().actionCopyLink, &QAction::triggered, this,
+            &ResultActions::copyResultLink);
 }
 
 void ResultActions::popUpMenuFor(const QPoint &screenPos)
 {
     if (m_page.selectedResult() >= 0)
-        m_window.resultMenu->popup(screenPos);
+        m_window.resultMenu().menu->popup(screenPos);
     else
         m_window.popUpMainMenu(screenPos);
 }

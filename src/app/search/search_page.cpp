@@ -1,8 +1,8 @@
 #include "app/search/search_page.h"
 
-#include "app/widgets/flat_button.h"
 #include "app/frame/main_window.h"
 #include "app/text/gbk_text.h"
+#include "app/widgets/flat_button.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,8 +44,9 @@ void SearchPage::bindControls()
     connect(m_controls.上一页按钮, &QPushButton::clicked, this, &SearchPage::previousPage);
     // `activated` is the user's pick only; the driver's own changes do not emit it.
     connect(m_controls.组合框1, &QComboBox::activated, this, &SearchPage::jumpToPage);
-    connect(m_window.actionPlayOnline, &QAction::triggered, this, &SearchPage::activateResult);
-    QAction *merge = m_window.actionMergeSameTorrents;
+    connect(m_window.resultMenu().actionPlayOnline, &QAction::triggered, this,
+            &SearchPage::activateResult);
+    QAction *merge = m_window.mainMenu().actionMergeSameTorrents;
     merge->setChecked(m_window.settings().mergeSameTorrents);
     setMergeSameTorrents(merge->isChecked());
     connect(merge, &QAction::toggled, this, &SearchPage::setMergeSameTorrents);

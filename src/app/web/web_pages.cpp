@@ -1,9 +1,9 @@
 #include "app/web/web_pages.h"
 
-#include "app/widgets/flat_button.h"
 #include "app/frame/main_window.h"
 #include "app/search/search_page.h"
 #include "app/text/gbk_text.h"
+#include "app/widgets/flat_button.h"
 #include "web/browser_view.h"
 #include "web/popup_interceptor_view.h"
 
@@ -30,15 +30,24 @@ std::string hashOf(const std::string &link)
 
 }  // namespace
 
-WebPages::WebPages(MainWindow &window)
-    : QObject(&window), m_window(window), m_controls(window.webControls())
+WebPages *bindWebPages(MainWindow &window, const SearchPage *searchPage)
+{
+    return new WebPages(window, searchPage);
+}
+
+WebPages::WebPages(MainWindow &window, const SearchPage *searchPage)
+    : QObject(&window),
+      m_window(window),
+      m_controls(window.webControls()),
+      m_searchPage(searchPage),
+      m_webPlayAddress(BrowserView::blankAddress())
 {
     MainWindow &w = m_window;
     WebPageControls &c = m_controls;
-    connect(w.高级选择夹1, &QTabWidget::currentChanged, this, &WebPages::onPageChanged);
+    connect(w.frame().高级选择夹1, &QTabWidget::currentChanged, this, &WebPages::onPageChanged);
     connect(c.关闭按钮1, &FlatButton::clicked, this, &WebPages::closeWebPlay);
     connect(c.时钟3, &QTimer::timeout, this, &WebPages::hideLoadingBanner);
-    connect(w.actionPlayOnlineChannel1, &QAction::triggered, this,
+    connect(w.resultMenu().actionPlayOnlineChannel1, &QAction::triggered, this,
             &WebPages::startWebPlayOfSelection);
     for (BrowserView *browser : {c.互联网浏览器1, c.影音互联网浏览器, c.播放互联网浏览器}) {
         browser->setPopupInterceptor(c.拦截互联网浏览器母体);
@@ -59,10 +68,20 @@ WebPages::WebPages(MainWindow &window)
     connect(keepPlaying, &QAction::toggled, c.播放互联网浏览器, &BrowserView::setKeepsRunningHidden);
     // The window's test for an active web play reads this copy of the address.
     connect(c.播放互联网浏览器, &BrowserView::addressChanged, this,
-            [this](const QString &address) { m_window.webPlayAddress = address; });
-    connect(&w, &MainWindow::firstActivationFinished, this,
-            [this] { m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress()); });
+            [this](const QString &address) { m_webPlayAddress = address; });
+    w.setWebPlayProvider([this] { return webPlayActive(); });
+    connect(&w, &MainWindow::firstActivationFinished, this, [this] {
+        const btseeker::config::Settings &settings = m_window.settings();
+        m_tvMakerPageAddress = QStringLiteral("http://%1/tv/index.html")
+                                   .arg(QString::fromStdString(settings.makerHost));
+        m_tvPlayerPageAddress =
+            QStringLiteral("http://%1/tv/player.htm").arg(QString::fromStdString(settings.tvHost));
+        m_webPlayAddress = BrowserView::blankAddress();
+        m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress());
+    });
 }
+
+bool WebPages::webPlayActive() const { return !BrowserView::isBlankAddress(m_webPlayAddress); }
 
 void WebPages::onPageChanged(int page)
 {
@@ -95,7 +114,7 @@ void WebPages::hideWebControls()
 
 void WebPages::showLoadingBanner()
 {
-    m_controls.电视loge标签->resize(m_window.width(), m_window.高级选择夹1->height());
+    m_controls.电视loge标签->resize(m_window.width(), m_window.frame().高级选择夹1->height());
     m_controls.电视loge标签->show();
 }
 
@@ -103,16 +122,16 @@ void WebPages::showTvPage()
 {
     MainWindow &w = m_window;
     WebPageControls &c = m_controls;
-    const QTabWidget *tabs = w.高级选择夹1;
+    const QTabWidget *tabs = w.frame().高级选择夹1;
     // A page discarded while it rested reloads as it is shown: a first visit again.
     if (c.互联网浏览器1->discarded())
         showLoadingBanner();
-    if (c.互联网浏览器1->address() != w.tvMakerPageAddress) {
+    if (c.互联网浏览器1->address() != m_tvMakerPageAddress) {
         showLoadingBanner();
         // 9 pixels left of the page and 35 wider: the browser's border and scroll bar
         // lie outside the visible page.
         c.互联网浏览器1->setGeometry(-9, 1, tabs->width() + 35, tabs->height());
-        c.互联网浏览器1->navigate(w.tvMakerPageAddress);
+        c.互联网浏览器1->navigate(m_tvMakerPageAddress);
     }
     c.网络影音标签->hide();
     if (c.电视直播标签->width() != w.width())
@@ -129,13 +148,13 @@ void WebPages::showVideoPage()
 {
     MainWindow &w = m_window;
     WebPageControls &c = m_controls;
-    const QTabWidget *tabs = w.高级选择夹1;
+    const QTabWidget *tabs = w.frame().高级选择夹1;
     if (c.影音互联网浏览器->discarded())
         showLoadingBanner();
-    if (c.影音互联网浏览器->address() != w.tvPlayerPageAddress) {
+    if (c.影音互联网浏览器->address() != m_tvPlayerPageAddress) {
         showLoadingBanner();
         c.影音互联网浏览器->setGeometry(0, 1, tabs->width(), tabs->height());
-        c.影音互联网浏览器->navigate(w.tvPlayerPageAddress);
+        c.影音互联网浏览器->navigate(m_tvPlayerPageAddress);
     }
     c.电视直播标签->hide();
     QLabel *header = c.网络影音标签;
@@ -153,7 +172,7 @@ void WebPages::showWebPlayPage()
 {
     MainWindow &w = m_window;
     WebPageControls &c = m_controls;
-    const QTabWidget *tabs = w.高级选择夹1;
+    const QTabWidget *tabs = w.frame().高级选择夹1;
     BrowserView *browser = c.播放互联网浏览器;
     if (browser->size() != tabs->size()) {
         browser->setGeometry(0, 1, tabs->width(), tabs->height());
@@ -190,8 +209,7 @@ void WebPages::showLoadedWebPlay()
 
 void WebPages::startWebPlayOfSelection()
 {
-    const SearchPage *page = m_window.findChild<SearchPage *>();
-    const auto result = page ? page->selected() : std::nullopt;
+    const auto result = m_searchPage ? m_searchPage->selected() : std::nullopt;
     if (result)
         startWebPlay(result->link);
 }
@@ -205,16 +223,16 @@ void WebPages::startWebPlay(const std::string &link)
     m_controls.播放互联网浏览器->hide();
     m_controls.播放互联网浏览器->navigate(btseeker::app::fromGbk(channels.front() + hashOf(link)));
     m_webPlayChannel = 1;
-    if (m_window.高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
+    if (m_window.frame().高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
         onPageChanged(MainWindow::WebPlayPage);
     else
-        m_window.高级选择夹1->setCurrentIndex(MainWindow::WebPlayPage);
+        m_window.frame().高级选择夹1->setCurrentIndex(MainWindow::WebPlayPage);
 }
 
 void WebPages::closeWebPlay()
 {
     m_webPlayLoaded = false;
-    m_window.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
+    m_window.frame().高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
     m_controls.播放互联网浏览器->hide();
     m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress());
 }
@@ -229,7 +247,7 @@ void WebPages::dropInterceptedPopups(BrowserView *loaded)
     if (!BrowserView::isBlankAddress(loaded->address()))
         m_webPlayLoaded = true;
     // The header lies over every page; it only belongs on the web-play page.
-    if (m_window.高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
+    if (m_window.frame().高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
         showLoadedWebPlay();
 }
 

@@ -6,13 +6,15 @@
 // lays out and loads the pages, 电视loge标签 is the loading banner that 时钟3 hides one
 // second after a page has loaded, "在线播放通道1" starts a web play, 关闭按钮1 ends it.
 // The pop-ups the pages ask for are caught by 拦截互联网浏览器母体 and dropped at the
-// next page-loaded notification. Made by the window; a child of it.
+// next page-loaded notification. Made by bindWebPages; a child of the window.
 
 #include <QObject>
+#include <QString>
 
 #include <string>
 
 class MainWindow;
+class SearchPage;
 class WebPageControls;
 
 namespace btseeker::web {
@@ -22,10 +24,17 @@ class BrowserView;
 class WebPages : public QObject {
     Q_OBJECT
 public:
-    explicit WebPages(MainWindow &window);
+    // searchPage (may be null) gives "在线播放通道1" its selected result.
+    WebPages(MainWindow &window, const SearchPage *searchPage);
 
     // The play channel last started (1), 0 before any web play.
     int webPlayChannel() const { return m_webPlayChannel; }
+    // The address of 播放互联网浏览器; the blank address while no web play is on.
+    const QString &webPlayAddress() const { return m_webPlayAddress; }
+    bool webPlayActive() const;
+    // The TV page's and the network-video page's addresses, known from the first activation.
+    const QString &tvMakerPageAddress() const { return m_tvMakerPageAddress; }
+    const QString &tvPlayerPageAddress() const { return m_tvPlayerPageAddress; }
 
 public slots:
     void onPageChanged(int page);
@@ -51,6 +60,13 @@ private:
 
     MainWindow &m_window;
     WebPageControls &m_controls;
+    const SearchPage *m_searchPage;
+    QString m_webPlayAddress;
+    QString m_tvMakerPageAddress;
+    QString m_tvPlayerPageAddress;
     int m_webPlayChannel = 0;
     bool m_webPlayLoaded = false;  // the current web play's first load has finished
 };
+
+// Binds the web pages to a main window; call once, before the window is shown.
+WebPages *bindWebPages(MainWindow &window, const SearchPage *searchPage);
