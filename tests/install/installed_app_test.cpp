@@ -3,6 +3,7 @@
 // traces its steps to a log (BTSEEKER_TRACE), which is what this test watches.
 
 #include "support/folder_watch.h"
+#include "support/process_tree.h"
 #include "support/run_process.h"
 #include "support/sample_torrents.h"
 #include "support/temp_folder.h"
@@ -10,10 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <regex>
 
 
@@ -30,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using btseeker::testing::mergedEnvironment;
-using btseeker::testing::pointersOf;
 using btseeker::testing::readFile;
 
 const std::string kProgram = std::string(BTSEEKER_STAGE) + "/bin/btseeker";
@@ -60,25 +55,6 @@ struct Desktop {
     }
     fs::path root;
 };
-
-// Starts the program with both output streams appended to the log; its pid, -1 on failure.
-pid_t startLogged(std::vector<std::string> argv, const std::vector<std::string> &extra,
-                  const fs::path &log)
-{
-    std::vector<std::string> environment = mergedEnvironment(extra);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    pid_t pid = -1;
-    std::vector<char *> args = pointersOf(argv);
-    std::vector<char *> env = pointersOf(environment);
-    const int failed = posix_spawn(&pid, argv[0].c_str(), &files, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&files);
-    return failed ? -1 : pid;
-}
 
 // Waits for the log to match the pattern (bounded); the first match's groups.
 std::smatch waitForLog(const fs::path &log, const std::string &pattern,
@@ -111,27 +87,20 @@ int runningCopies()
     return count;
 }
 
-// Ends a process that is not (or no longer) this test's direct child, then reaps it:
-// this test is the sub-reaper of what the programs it starts leave behind.
-void endProcess(pid_t pid, int signal = SIGTERM)
+// Kills a process that is not (or no longer) this test's direct child, then reaps it:
+// the process tree makes this test the sub-reaper of what its programs leave behind.
+void killAndReap(pid_t pid)
 {
-    if (pid <= 0)
-        return;
-    kill(pid, signal);
+    kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
 }
 
-struct Guard {
-    std::function<void()> atEnd;
-    ~Guard() { atEnd(); }
-};
-
 TEST(InstalledApp, DesktopStartsOpenTheirArgumentsInOneRunningInstance)
 {
     ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     Desktop desktop;
+    btseeker::testing::ProcessTree programs;  // whatever happens below, ended at the end
 
     // The world's catalogue: the shipped one plus an entry for the sample torrent.
     std::string catalogue = readFile(btseeker::world::WorldProcess::defaultDataDir() +
@@ -158,11 +127,10 @@ TEST(InstalledApp, DesktopStartsOpenTheirArgumentsInOneRunningInstance)
     const fs::path log = desktop.root / "running.log";
     const std::string link = "magnet:?xt=urn:btih:" + kMagnetHash +
                              "&dn=Nirvana&tr=udp%3A%2F%2Ftracker.example%3A80&tr=udp://t:6969";
-    const pid_t starter = startLogged({kProgram, "--config", settings.string(), link},
-                                      desktop.environment(), log);
+    const pid_t starter = programs.start({kProgram, "--config", settings.string(), link},
+                                         desktop.environment(), log);
     ASSERT_GT(starter, 0);
-    pid_t running = starter;
-    Guard guard{[&] { endProcess(running, SIGKILL); }};
+    const pid_t running = starter;
     // The relaunch replaces the process: the one started is the one that runs, with
     // "qd" first.
     EXPECT_EQ(std::stoi(waitForLog(log, R"(btseeker\[(\d+)\]: running instance)")[1]), starter);
@@ -191,14 +159,12 @@ TEST(InstalledApp, DesktopStartsOpenTheirArgumentsInOneRunningInstance)
     EXPECT_EQ(runningCopies(), 1);
 
     // A crashed instance leaves its socket behind; the next start replaces it.
-    endProcess(running, SIGKILL);
-    running = -1;
+    killAndReap(running);
     ASSERT_TRUE(fs::exists(desktop.root / "runtime/btseeker.socket"));
     const fs::path nextLog = desktop.root / "next.log";
-    const pid_t next = startLogged({kProgram, "qd", "--config", settings.string()},
-                                   desktop.environment(), nextLog);
+    const pid_t next = programs.start({kProgram, "qd", "--config", settings.string()},
+                                      desktop.environment(), nextLog);
     ASSERT_GT(next, 0);
-    running = next;
     waitForLog(nextLog, "btseeker\\[" + std::to_string(next) + "\\]: running instance");
     struct stat socketStat {};
     ASSERT_EQ(stat((desktop.root / "runtime/btseeker.socket").c_str(), &socketStat), 0);

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 extern char **environ;
 
@@ -59,16 +62,55 @@ struct FileActions {
     FileActions &operator=(const FileActions &) = delete;
 };
 
-int exitCodeOf(int status)
+}  // namespace
+
+int exitCodeOf(int waitStatus)
 {
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return 128 + WTERMSIG(waitStatus);
     return -1;
 }
 
-}  // namespace
+int spawnInOwnGroup(pid_t *pid, const char *path, const posix_spawn_file_actions_t *files,
+                    char *const argv[], char *const envp[])
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int error = posix_spawn(pid, path, files, &attributes, argv, envp);
+    posix_spawnattr_destroy(&attributes);
+    return error;
+}
+
+std::vector<ChildProcess> childProcesses()
+{
+    std::vector<ChildProcess> children;
+    const pid_t self = ::getpid();
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+        const auto nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(nameEnd + 1));
+        ChildProcess child;
+        pid_t parent = 0;
+        if ((fields >> child.state >> parent >> child.group) && parent == self) {
+            child.pid = static_cast<pid_t>(std::stol(name));
+            children.push_back(child);
+        }
+    }
+    return children;
+}
 
 std::vector<std::string> mergedEnvironment(const std::vector<std::string> &extra)
 {
@@ -118,9 +160,10 @@ ProcessResult runProcess(const std::vector<std::string> &argv, int timeoutSecond
     std::vector<std::string> environment = mergedEnvironment(extraEnvironment);
     std::vector<char *> argumentPointers = pointersOf(arguments);
     std::vector<char *> environmentPointers = pointersOf(environment);
+    // A group of its own, so that what the program leaves running ends with it.
     pid_t pid = 0;
-    const int spawnError = posix_spawn(&pid, arguments[0].c_str(), &files.actions, nullptr,
-                                       argumentPointers.data(), environmentPointers.data());
+    const int spawnError = spawnInOwnGroup(&pid, arguments[0].c_str(), &files.actions,
+                                           argumentPointers.data(), environmentPointers.data());
     out.write.reset();
     err.write.reset();
     if (spawnError != 0) {
@@ -138,7 +181,7 @@ ProcessResult runProcess(const std::vector<std::string> &argv, int timeoutSecond
                                                                                   Clock::now());
         if (left.count() <= 0) {
             result.timedOut = true;
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
             break;
         }
         const int ready = ::poll(streams, 2, static_cast<int>(left.count()));
@@ -160,6 +203,13 @@ ProcessResult runProcess(const std::vector<std::string> &argv, int timeoutSecond
             }
         }
     }
+    // The program has ended but is not reaped yet, so its pid still names its group:
+    // whatever it left running there is ended too.
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 &&
+           errno == EINTR) {
+    }
+    ::kill(-pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
