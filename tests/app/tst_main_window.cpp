@@ -284,8 +284,11 @@ void MainWindowTest::closeQuestionCancelled()
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.owner, &w);
     QVERIFY(!w.frame().时钟1->isActive());
-    // Nothing further: not within a few fade-out ticks either.
-    QTest::qWait(4 * btseeker::app::fadeOutIntervalMs);
+    // Nothing further once what the click queued has run: the fade's timer stays off.
+    bool fenced = false;
+    QMetaObject::invokeMethod(&w, [&fenced] { fenced = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(fenced);
+    QVERIFY(!w.frame().时钟1->isActive());
     QVERIFY(w.isVisible());
     QCOMPARE(ended.count(), 0);
 }
