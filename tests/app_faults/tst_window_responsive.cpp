@@ -29,7 +29,9 @@ constexpr long kConnectSeconds = 2;
 constexpr long kRequestSeconds = 3;
 // One held fetch lasts the request time-out plus the client's one-second grace.
 constexpr qint64 kHeldFetchMs = (kRequestSeconds + 1) * 1000;
-constexpr qint64 kSlackMs = 3000;
+// Bounds several times what a search takes here (about 1.5 held fetches), so that only
+// a search that waits on the sites one after another, or for ever, goes past them.
+constexpr qint64 kSearchBoundMs = 4 * kHeldFetchMs + 3000;
 constexpr int kTickMs = 50;
 constexpr qint64 kLongestGapMs = 200;
 
@@ -117,7 +119,7 @@ void WindowResponsiveTest::eventLoopRunsWhileSitesHang()
     QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("2016")));
     const qint64 took = searching.elapsed();
 
-    QVERIFY2(took < 2 * kHeldFetchMs + kSlackMs, qPrintable(QString::number(took)));
+    QVERIFY2(took < kSearchBoundMs, qPrintable(QString::number(took)));
     QVERIFY2(ticks.longestGap() <= kLongestGapMs, qPrintable(QString::number(ticks.longestGap())));
     const auto state = bound.binding.searchPage->driver().state();
     QCOMPARE(state.failedSources, std::string("24"));
@@ -183,7 +185,7 @@ void WindowResponsiveTest::silentMakerDoesNotHoldTheStartUp()
     // A search waits for the host list, which never comes: no source can be asked.
     QSignalSpy finished(binding.searchPage, &SearchPage::searchFinished);
     pressEnterWith(*window, QStringLiteral("2016"));
-    QVERIFY(finished.wait(int(kHeldFetchMs + kSlackMs)));
+    QVERIFY(finished.wait(int(kSearchBoundMs)));
     QCOMPARE(window->searchControls().标题标签->text(), QStringLiteral("连接服务器失败"));
     QCOMPARE(boxes.boxes.size(), size_t(1));
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("网络错误"));

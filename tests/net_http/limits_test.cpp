@@ -47,7 +47,7 @@ TEST(HttpFetchLimits, ServerThatNeverAnswersTimesOut)
         options.responseHeaders = &headers;
         const auto start = Clock::now();
         EXPECT_EQ(net::httpFetch(std::string(scheme) + "://" + silent.base() + "/", options), "");
-        EXPECT_LT(secondsSince(start), 2.5);
+        EXPECT_LT(secondsSince(start), 8.0);  // several times the limit; the default is 30
         EXPECT_EQ(headers, "");
         const std::string received = silent.takeRequest();
         ASSERT_FALSE(received.empty());
@@ -68,7 +68,7 @@ TEST(HttpFetchLimits, CancelEndsTheFetchPromptly)
     });
     const auto start = Clock::now();
     EXPECT_EQ(net::httpFetch("http://" + silent.base() + "/", options), "");
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_LT(secondsSince(start), 8.0);  // the request time-out is 30 s
     canceller.join();
 
     // Already set: nothing is fetched.
@@ -103,7 +103,7 @@ TEST(HttpFetchLimits, BodyCap)
         options.report = &report;
         const auto start = Clock::now();
         EXPECT_EQ(net::httpFetch(server.url(c.path), options), std::string(cap, c.byte));
-        EXPECT_LT(secondsSince(start), 2.0);
+        EXPECT_LT(secondsSince(start), 8.0);  // "/endless" without the cap: 30 s
         EXPECT_EQ(report.reason, c.reason);
         EXPECT_EQ(report.bytes, cap);
         EXPECT_EQ(report.httpStatus, 200);

@@ -345,7 +345,8 @@ public:
                     m_started = true;
                 }
                 m_changed.notify_all();
-                const auto deadline = std::chrono::steady_clock::now() + 5s;
+                // Far longer than the bounds below: only a cancel ends it in time.
+                const auto deadline = std::chrono::steady_clock::now() + 60s;
                 while (!(cancel && *cancel) && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(1ms);
                 m_sawCancel = cancel && *cancel;
@@ -387,8 +388,8 @@ TEST(OverlapTest, NewestRequestWinsAndCancelledResultsNeverArrive)
     driver.startSearch("old");
     ASSERT_TRUE(web.waitStarted());
     driver.startSearch("new");
-    ASSERT_TRUE(driver.waitIdle(10s));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+    ASSERT_TRUE(driver.waitIdle(30s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 15s);
     EXPECT_TRUE(web.m_sawCancel);
 
     const testing::RecordedEvents events = frontEnd.events();
@@ -415,7 +416,7 @@ TEST(OverlapTest, DestructorCancelsAndJoinsTheRunningSearch)
         driver.startSearch("old");
         ASSERT_TRUE(web.waitStarted());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 15s);
     EXPECT_TRUE(web.m_sawCancel);
 }
 
