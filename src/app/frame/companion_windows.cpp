@@ -3,6 +3,7 @@
 #include "app/desktop/product.h"
 #include "app/frame/roster_look.h"
 #include "app/frame/window_fade.h"
+#include "app/widgets/artwork.h"
 #include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
 
@@ -19,12 +20,10 @@ namespace {
 
 constexpr Qt::WindowFlags ownedWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
 
-QString asset(const char *name) { return QStringLiteral(":/assets/") + QLatin1String(name); }
-
 ImageButton *makeImageButton(QWidget *parent, const QString &name, const QRect &geometry,
                              const char *picture)
 {
-    const QString base = asset(picture);
+    const QString base = btseeker::app::assetPath(picture);
     const int dot = base.lastIndexOf(QLatin1Char('.'));
     const QString hover = base.left(dot) + QStringLiteral("_hover") + base.mid(dot);
     auto *button = new ImageButton(base, hover, parent);
@@ -107,7 +106,7 @@ PlayListWindow::PlayListWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags
 void PlayListWindow::resizeEvent(QResizeEvent *) { 文件列表框->setGeometry(rect()); }
 
 PlayPauseWindow::PlayPauseWindow(QWidget *owner)
-    : QWidget(owner, ownedWindowFlags), m_background(asset("play_pause_indicator.png"))
+    : QWidget(owner, ownedWindowFlags), m_background(btseeker::app::loadPicture(btseeker::app::assetPath("play_pause_indicator.png")))
 {
     setObjectName(QStringLiteral("播放暂停窗口"));
     resize(80, 80);
@@ -175,7 +174,7 @@ OpenAddressWindow::OpenAddressWindow(QWidget *owner) : QWidget(owner, ownedWindo
     关闭按钮 =
         makeImageButton(this, QStringLiteral("关闭按钮"), {382, 6, 11, 11}, "address_close.jpg");
     图片框1 = makePictureBox(this, QStringLiteral("图片框1"), {0, 135, 400, 50},
-                             asset("address_footer.jpg"), rgb(0xF0F0F0));
+                             btseeker::app::assetPath("address_footer.jpg"), rgb(0xF0F0F0));
     确定按钮 = makeImageButton(图片框1, QStringLiteral("确定按钮"), {223, 13, 80, 24}, "ok.gif");
     取消按钮 =
         makeImageButton(图片框1, QStringLiteral("取消按钮"), {310, 13, 80, 24}, "cancel.gif");
@@ -203,7 +202,7 @@ AboutWindow::AboutWindow(QWidget *owner)
     const QString maker = QStringLiteral("岚星科技");
     图片框3 =
         makePictureBox(this, QStringLiteral("图片框3"), {16, 16, 176, 104}, {}, rgb(0x000000));
-    图片框1 = makePictureBox(this, QStringLiteral("图片框1"), {8, 8, 176, 104}, asset("about.jpg"),
+    图片框1 = makePictureBox(this, QStringLiteral("图片框1"), {8, 8, 176, 104}, btseeker::app::assetPath("about.jpg"),
                              rgb(0x000000), PictureFit::Scaled);
     透明标签30 = makeTransparentLabel(this, QStringLiteral("透明标签30"), {8, 8, 176, 104}, {}, {});
 

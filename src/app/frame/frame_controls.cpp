@@ -4,6 +4,7 @@
 
 #include "app/desktop/product.h"
 #include "app/frame/roster_look.h"
+#include "app/widgets/artwork.h"
 #include "app/widgets/flat_button.h"
 
 #include <QLabel>
@@ -21,7 +22,6 @@ const QColor selectedFace = rgb(0x808080);
 const QColor normalText = rgb(0xC0C0C0);
 const QColor normalFace = rgb(0x606060);
 
-QString asset(const char *name) { return QStringLiteral(":/assets/") + QLatin1String(name); }
 
 QWidget *makePage(QTabWidget *tabs, const QString &text, const QColor &background, const char *name)
 {
@@ -41,9 +41,9 @@ FrameControls::FrameControls(QWidget *window)
     const QFont closeFont = rosterFont(QStringLiteral("宋体"), 14, Bold);
 
     logo图片框 = makePictureBox(window, QStringLiteral("logo图片框"), {8, 8, 32, 32},
-                                asset("logo.png"), windowColour, PictureFit::Scaled);
+                                btseeker::app::assetPath("logo.png"), windowColour, PictureFit::Scaled);
     软件名图片框 = makePictureBox(window, QStringLiteral("软件名图片框"), {43, 8, 125, 32},
-                                  asset("product_name.png"), windowColour);
+                                  btseeker::app::assetPath("product_name.png"), windowColour);
     软件名图片框->setAlignment(Qt::AlignCenter);
     软件名标签 = makeLabel(window, QStringLiteral("软件名标签"), {43, 8, 125, 32},
                            QString::fromUtf8(productName.data(), productName.size()));

@@ -1,5 +1,6 @@
 #include "app/frame/roster_look.h"
 
+#include "app/widgets/artwork.h"
 #include "app/widgets/flat_button.h"
 
 #include <QLabel>
@@ -114,13 +115,17 @@ QLabel *makePictureBox(QWidget *parent, const QString &name, const QRect &geomet
     setBackground(box, background);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!picture.isEmpty()) {
-        QPixmap pixmap(picture);
+        QPixmap pixmap = btseeker::app::loadPicture(picture);
         if (fit == PictureFit::Scaled) {
-            pixmap = pixmap.scaled(geometry.size(), Qt::KeepAspectRatioByExpanding,
+            // In device pixels, so that a sharp picture stays sharp.
+            const qreal ratio = pixmap.devicePixelRatio();
+            const QSize target = geometry.size() * ratio;
+            pixmap = pixmap.scaled(target, Qt::KeepAspectRatioByExpanding,
                                    Qt::SmoothTransformation);
-            QRect middle(QPoint(0, 0), geometry.size());
+            QRect middle(QPoint(0, 0), target);
             middle.moveCenter(pixmap.rect().center());
             pixmap = pixmap.copy(middle);
+            pixmap.setDevicePixelRatio(ratio);
         }
         box->setPixmap(pixmap);
     }

@@ -1,14 +1,17 @@
 #include "app/widgets/image_button.h"
 
+#include "app/widgets/artwork.h"
+
 #include <QPainter>
 
 ImageButton::ImageButton(const QString &normalPicture, const QString &hoverPicture, QWidget *parent)
-    : QAbstractButton(parent), m_normal(normalPicture), m_hover(hoverPicture)
+    : QAbstractButton(parent), m_normal(btseeker::app::loadPicture(normalPicture)),
+      m_hover(btseeker::app::loadPicture(hoverPicture))
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-QSize ImageButton::sizeHint() const { return m_normal.size(); }
+QSize ImageButton::sizeHint() const { return btseeker::app::pictureSize(m_normal); }
 
 void ImageButton::paintEvent(QPaintEvent *)
 {

@@ -1,5 +1,7 @@
 #include "app/widgets/slider_bar.h"
 
+#include "app/widgets/artwork.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -7,17 +9,29 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+QPixmap picture(const char *name)
+{
+    return btseeker::app::loadPicture(btseeker::app::assetPath(name));
+}
+
+}  // namespace
+
 SliderBar::SliderBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent),
-      m_track(QStringLiteral(":/assets/slider_track.png")),
-      m_trackFilled(QStringLiteral(":/assets/slider_track_filled.png")),
-      m_thumb(QStringLiteral(":/assets/slider_thumb.png")),
-      m_thumbHover(QStringLiteral(":/assets/slider_thumb_hover.png"))
+      m_track(picture("slider_track.png")),
+      m_trackFilled(picture("slider_track_filled.png")),
+      m_thumb(picture("slider_thumb.png")),
+      m_thumbHover(picture("slider_thumb_hover.png"))
 {
     setFocusPolicy(Qt::TabFocus);
 }
 
-int SliderBar::thumbWidth() const { return m_thumb.isNull() ? 15 : m_thumb.width(); }
+int SliderBar::thumbWidth() const
+{
+    return m_thumb.isNull() ? 15 : btseeker::app::pictureSize(m_thumb).width();
+}
 
 int SliderBar::thumbSpan() const { return std::max(1, width() - thumbWidth()); }
 
