@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include "base/capped_file.h"
+#include "config/ini_text.h"
 #include "base/xdg_folder.h"
 
 #include <algorithm>
@@ -19,15 +20,6 @@ namespace btseeker::config {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 1024 * 1024;
-
-std::string_view trimmed(std::string_view text)
-{
-    constexpr std::string_view blanks = " \t\r\n\f\v";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 bool allDigits(std::string_view text)
 {
@@ -301,7 +293,23 @@ std::string environment(const char *name)
     return value ? std::string(value) : std::string();
 }
 
+std::string valueProblem(std::string_view name, std::string_view problem)
+{
+    return "\"" + std::string(name) + "\" " + std::string(problem);
+}
+
 }  // namespace
+
+std::string settingProblem(std::string_view section, std::string_view name,
+                           std::string_view value)
+{
+    const Key *key = findKey(section, name);
+    if (!key)
+        return "unknown key \"" + std::string(name) + "\" in [" + std::string(section) + "]";
+    Settings scratch;
+    const std::string problem = key->apply(scratch, trimmedIniText(value));
+    return problem.empty() ? problem : valueProblem(name, problem);
+}
 
 LoadedSettings parseSettings(const std::string &iniText)
 {
@@ -321,7 +329,7 @@ LoadedSettings parseSettings(const std::string &iniText)
 
     for (int lineNumber = 1; !rest.empty(); ++lineNumber) {
         const std::size_t newline = rest.find('\n');
-        const std::string_view line = trimmed(rest.substr(0, newline));
+        const std::string_view line = trimmedIniText(rest.substr(0, newline));
         rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
 
         if (line.empty() || line.front() == ';' || line.front() == '#')
@@ -333,7 +341,7 @@ LoadedSettings parseSettings(const std::string &iniText)
                 sectionReported = true;
                 continue;
             }
-            section = std::string(trimmed(line.substr(1, line.size() - 2)));
+            section = std::string(trimmedIniText(line.substr(1, line.size() - 2)));
             sectionKnown = knownSection(section);
             sectionReported = !sectionKnown;
             if (!sectionKnown)
@@ -345,8 +353,8 @@ LoadedSettings parseSettings(const std::string &iniText)
             report(lineNumber, "malformed line (expected key = value)");
             continue;
         }
-        const std::string name(trimmed(line.substr(0, equals)));
-        const std::string_view value = trimmed(line.substr(equals + 1));
+        const std::string name(trimmedIniText(line.substr(0, equals)));
+        const std::string_view value = trimmedIniText(line.substr(equals + 1));
         if (name.empty()) {
             report(lineNumber, "malformed line (no key before \"=\")");
             continue;
@@ -365,7 +373,7 @@ LoadedSettings parseSettings(const std::string &iniText)
             report(lineNumber, "key \"" + name + "\" given again; this value is used");
         const std::string problem = key->apply(loaded.settings, value);
         if (!problem.empty())
-            report(lineNumber, "\"" + name + "\" " + problem + "; the value is ignored");
+            report(lineNumber, valueProblem(name, problem) + "; the value is ignored");
     }
     return loaded;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// Settings from an INI file. Nothing is ever written back.
+// Settings from an INI file. Reading writes nothing; settings_editor.h changes a file.
 //
 // Where the file is found: --config FILE, else $BTSEEKER_CONFIG, else
 // $XDG_CONFIG_HOME/btseeker/btseeker.ini (~/.config when XDG_CONFIG_HOME is unset).
 // A missing file means the defaults.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace btseeker::config {
@@ -69,6 +70,11 @@ struct LoadedSettings {
 
 // Parses INI text; unknown keys and malformed lines are reported, not fatal.
 LoadedSettings parseSettings(const std::string &iniText);
+
+// The reason the loader refuses value for the key ("\"maker\" port must be a number
+// from 1 to 65535"), or an unknown key's; empty when the value would be taken.
+std::string settingProblem(std::string_view section, std::string_view name,
+                           std::string_view value);
 
 // The path to read: explicitPath when not empty, else the environment's choice.
 std::string settingsPath(const std::string &explicitPath);
