@@ -9,8 +9,8 @@
 // A write that fails later (disk full, file made read-only) makes the store
 // unavailable from then on, with failure() saying why.
 //
-// Text (keys, titles, keywords) is kept as the bytes the app holds (GBK), as
-// blobs. A Store is used by one thread at a time; several processes may share
+// Text is kept as blobs of the bytes the app holds: keys are paths and
+// addresses as the system spells them, titles and keywords the app's text (GBK). A Store is used by one thread at a time; several processes may share
 // the file (the app and btseeker-cli), SQLite serialises them.
 
 #include "history/sqlite_handles.h"
