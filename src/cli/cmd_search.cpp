@@ -1,6 +1,7 @@
 // btseeker-cli search [--page N] KEYWORD: the whole search over the network, with the
 // source host list loaded from the maker's host in the settings, as the app does.
 
+#include "base/terminal_text.h"
 #include "cli/command.h"
 #include "cli/json_output.h"
 #include "cli/result_text.h"
@@ -128,9 +129,9 @@ void printJsonOutput(const search::SearchState &state,
 void printTextOutput(const search::SearchState &state,
                      const std::vector<search::SearchResult> &found)
 {
-    std::cout << "status: " << jsonText(state.titleLabel) << '\n'
-              << "searchKeyword: " << state.searchKeyword << '\n'
-              << "currentPage: " << jsonText(state.currentPage) << '\n'
+    std::cout << "status: " << terminalText(state.titleLabel) << '\n'
+              << "searchKeyword: " << base::escapeControlBytes(state.searchKeyword) << '\n'
+              << "currentPage: " << terminalText(state.currentPage) << '\n'
               << "pageCount: " << state.pageCount << '\n'
               << "totalResults: " << state.totalResults << '\n'
               << "failedSources: " << state.failedSources << '\n'
@@ -138,7 +139,7 @@ void printTextOutput(const search::SearchState &state,
               << "statusSuffix: " << state.statusSuffix << '\n'
               << "results: " << found.size() << '\n';
     for (const search::SourceReport &source : state.sources)
-        std::cout << "source: " << jsonText(search::sourceLine(source)) << '\n';
+        std::cout << "source: " << terminalText(search::sourceLine(source)) << '\n';
     for (const search::SearchResult &r : found)
         printResultText(std::cout, r, true);
 }

@@ -1,8 +1,9 @@
 #include "config/settings.h"
 
 #include "base/capped_file.h"
-#include "config/ini_text.h"
+#include "base/terminal_text.h"
 #include "base/xdg_folder.h"
+#include "config/ini_text.h"
 
 #include <algorithm>
 #include <array>
@@ -259,34 +260,6 @@ Settings defaults()
     return settings;
 }
 
-// Problems quote bytes of the file and are printed to a terminal: control bytes (C0,
-// DEL and the UTF-8 form of C1) are shown escaped, "\x1b", never sent as they are.
-std::string escapeNonPrintable(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    const auto escape = [&](unsigned char byte) {
-        out.append("\\x").push_back(kHex[byte >> 4]);
-        out.push_back(kHex[byte & 0xF]);
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < text.size()
-                        && static_cast<unsigned char>(text[i + 1]) >= 0x80
-                        && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c1) {
-            escape(byte);
-            escape(static_cast<unsigned char>(text[++i]));
-        } else if (byte < 0x20 || byte == 0x7F) {
-            escape(byte);
-        } else {
-            out.push_back(static_cast<char>(byte));
-        }
-    }
-    return out;
-}
-
 std::string environment(const char *name)
 {
     const char *value = std::getenv(name);
@@ -324,7 +297,7 @@ LoadedSettings parseSettings(const std::string &iniText)
     bool sectionReported = false;  // keys below a reported header are skipped silently
     std::set<std::pair<std::string, std::string>> seen;
     const auto report = [&](int line, std::string message) {
-        loaded.problems.push_back({line, escapeNonPrintable(message)});
+        loaded.problems.push_back({line, base::escapeControlBytes(message)});
     };
 
     for (int lineNumber = 1; !rest.empty(); ++lineNumber) {

@@ -141,8 +141,10 @@ std::string_view PageScan::cut(int start, int end, std::size_t limit)
     }
     const bool budgetBinds = m_budget < limit;
     const std::string_view bounded = boundedPiece(piece, std::min(limit, m_budget));
-    if (budgetBinds && bounded.size() < piece.size())
+    if (budgetBinds && bounded.size() < piece.size()) {
         m_budget = 0;
+        m_budgetCut = true;
+    }
     else
         m_budget -= bounded.size();
     return bounded;

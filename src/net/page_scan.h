@@ -56,6 +56,8 @@ public:
 
     // True once the pieces have used up the page's budget: the scraper stops.
     bool budgetSpent() const { return m_budget == 0; }
+    // True once a piece came out shorter than asked because the budget ran out.
+    bool budgetCutAPiece() const { return m_budgetCut; }
 
     // Page bytes examined by this scan's searches so far, and by every scan of the
     // calling thread: the figures the fuzzers and the hostile-input tests bound.
@@ -83,6 +85,7 @@ private:
     std::string_view m_page;
     std::vector<Memo> m_memos;
     std::size_t m_budget;
+    bool m_budgetCut = false;
     std::uint64_t m_examined = 0;
 };
 

@@ -127,7 +127,10 @@ void forEachHit(text::PageScan &scan, int first, const AddResult &add,
 {
     for (int pos = first, hits = 0; pos > 0 && hits < kMaxHitsPerPage; ++hits) {
         int next = -1;
-        if (!add(hit(pos, next)) || scan.budgetSpent())
+        SearchResult result = hit(pos, next);
+        // A piece of this hit was cut short by the budget: its link or title may end
+        // inside a word ("magnet:?xt=urn:bti"), so it is left out and the page ends.
+        if (scan.budgetCutAPiece() || !add(std::move(result)) || scan.budgetSpent())
             return;
         pos = next > pos ? next : -1;
     }

@@ -80,7 +80,8 @@ private:
 
 // Runs hit from the first position on, at most kMaxHitsPerPage times: hit builds
 // the result at pos and sets next to the following hit's position. The page ends
-// when next does not lie after pos, when add refuses, or when the budget is spent.
+// when next does not lie after pos, when add refuses, or when the budget is spent; a
+// hit with a piece the budget cut short is not added.
 void forEachHit(text::PageScan &scan, int first, const AddResult &add,
                 const std::function<SearchResult(int pos, int &next)> &hit);
 

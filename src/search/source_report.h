@@ -1,6 +1,7 @@
 #pragma once
 // What one source's fetch and parse came to in the current search.
 
+#include <cstddef>
 #include <string>
 
 namespace btseeker::search {
@@ -29,5 +30,12 @@ const char *outcomeName(SourceOutcome outcome);
 // One line for a person: "来源 1 host: delivered, HTTP 200, 5120 bytes, 30 hits, 12 ms"
 // and ", reason" when there is one (GBK).
 std::string sourceLine(const SourceReport &report);
+
+// The longest host or reason a tip shows, in bytes.
+inline constexpr std::size_t kMostTipPieceBytes = 120;
+
+// sourceLine as a tip shows it: one line whatever the host and reason hold (control
+// bytes blanked), each of them cut to kMostTipPieceBytes with "…" (GBK).
+std::string sourceTipLine(const SourceReport &report);
 
 }  // namespace btseeker::search

@@ -24,6 +24,13 @@ TEST(HostListTest, PiecesBetweenStars)
         {"no stars", {}},
         {"", {}},
         {std::string("*a*b*\0c*d*", 10), {"a", "b"}},  // the body ends at a NUL
+        // What no host name holds or is longer than one can be counts as no host.
+        {"*a\nsource: 9 fake.example: delivered*b*", {"", "b"}},
+        {"*" + std::string(253, 'h') + "*" + std::string(254, 'h') + "*",
+         {std::string(253, 'h'), ""}},
+        {"*a b*a\x1b[2J*\xe7\xbd\x91.cn*a:*a:123456*:80*", {"", "", "", "", "", ""}},
+        {"*[::1]:8080*[::1]*[fe80::1%eth0]*[::1*", {"[::1]:8080", "[::1]", "", ""}},
+        {"*Host_1.example:65535*", {"Host_1.example:65535"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);

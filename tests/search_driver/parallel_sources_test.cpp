@@ -189,5 +189,25 @@ TEST(SourceReportTest, OutcomeHostHitsAndBytesOfEachSource)
         EXPECT_EQ(report.outcome, SourceOutcome::NotAsked);
 }
 
+TEST(SourceReportTest, TipLineIsOneLineWithHostAndReasonCut)
+{
+    SourceReport report;
+    report.source = 2;
+    report.outcome = SourceOutcome::Failed;
+    report.host = "h\nsource: 9 fake.example: delivered";
+    report.reason = charset::utf8ToGbk("超时\r\x1b[2J") + std::string(1 << 20, 'r');
+    const std::string tip = charset::gbkToUtf8(sourceTipLine(report));
+    EXPECT_EQ(tip.find_first_of("\r\n\x1b"), std::string::npos) << tip;
+    EXPECT_TRUE(tip.starts_with("来源 2 h source: 9 fake.example: delivered: failed, 0 bytes"));
+    EXPECT_TRUE(tip.ends_with(", 超时  [2J" + std::string(120 - 9, 'r') + "…")) << tip;
+    // A cut never splits a character: "r" and 29 of the 30 pairs fit, then one half.
+    std::string pairs;
+    for (int i = 0; i < 30; ++i)
+        pairs += "超时";
+    report.reason = charset::utf8ToGbk("r" + pairs);
+    const std::string cut = charset::gbkToUtf8(sourceTipLine(report));
+    EXPECT_TRUE(cut.ends_with(", r" + pairs.substr(0, pairs.size() - 6) + "超…")) << cut;
+}
+
 }  // namespace
 }  // namespace btseeker::search

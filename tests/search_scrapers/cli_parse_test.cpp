@@ -111,6 +111,26 @@ TEST(CliParse, TextOutputShowsEachResult)
     EXPECT_EQ(out.find('\r'), std::string::npos);
 }
 
+TEST(CliParse, TextOutputEscapesThePagesControlBytes)
+{
+    // A title that would retitle the terminal and forge a line, a link that clears it.
+    const PageFile page("磁力搜索 <a title=\"T\x1b]0;owned\x07\nsource: 9 fake.example: "
+                        "delivered\" href=\"magnet:?xt=urn:btih:AB\x1b[2J&dn=x\">");
+    const auto run = runCli({"parse", "1", page.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string &out = run.standardOutput;
+    for (const char byte : {'\x1b', '\x07', '\r'})
+        EXPECT_EQ(out.find(byte), std::string::npos) << int(byte);
+    EXPECT_EQ(out.find("\nsource: 9"), std::string::npos);
+    EXPECT_NE(out.find("title: T\\x1b]0;owned\\x07\\x0asource: 9 fake.example: delivered\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("link: magnet:?xt=urn:btih:AB\\x1b[2J\n"), std::string::npos);
+    // JSON keeps the text as it was.
+    const auto json = runCli({"--json", "parse", "1", page.path()});
+    EXPECT_NE(json.standardOutput.find(R"(\u001b]0;owned\u0007\nsource: 9)"), std::string::npos);
+}
+
 TEST(CliParse, BadArgumentsAndUnreadableFiles)
 {
     const PageFile page("磁力搜索");

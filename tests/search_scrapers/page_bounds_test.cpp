@@ -1,6 +1,7 @@
 // What every scraper does with pages that are missing things: outcome digits,
 // the hit limit, cancellation and truncated or malformed pages.
 
+#include "net/page_scan.h"
 #include "parse_helpers.h"
 #include "sample_pages.h"
 
@@ -120,6 +121,29 @@ TEST(PageBounds, TruncatedPagesParseWithinTheirBytes)
             expectWholeResults(parsed, source, full);
         }
     }
+}
+
+// Every hit of this source A page cuts the same long title, so the pieces' budget runs
+// out with 18 bytes left when the twelfth link is cut: "magnet:?xt=urn:bti".
+std::string pageWhoseBudgetEndsInALink()
+{
+    constexpr std::size_t titleBytes = 8000, linkBytes = 60, hitsInBudget = 11, left = 18;
+    const std::string unit = std::string(kMagnet) + std::string(40, 'A') + "&";
+    std::string body = "title=\"" + std::string(titleBytes, 'T') + "\"";
+    for (std::size_t i = 0; i < 2 * (hitsInBudget + 2); ++i)
+        body += unit;
+    const std::size_t budget = hitsInBudget * (linkBytes + titleBytes) + left;
+    const std::size_t size = (budget - text::kPieceBudgetSlack) / text::kPieceBudgetFactor;
+    const std::string head = "磁力搜索";
+    return head + std::string(size - head.size() - body.size(), ' ') + body;
+}
+
+TEST(PageBounds, AHitCutShortByTheBudgetIsLeftOut)
+{
+    const Parsed parsed = parse(1, pageWhoseBudgetEndsInALink());
+    EXPECT_EQ(parsed.results.size(), 11u);
+    for (const SearchResult &result : parsed.results)
+        EXPECT_EQ(result.link, std::string(kMagnet) + std::string(40, 'A'));
 }
 
 TEST(PageBounds, NulEndsThePage)

@@ -131,7 +131,7 @@ void SearchPageFrontEnd::searchFinished(const search::SearchState &state)
 {
     QStringList lines;
     for (const search::SourceReport &source : state.sources)
-        lines.append(fromGbk(search::sourceLine(source)));
+        lines.append(fromGbk(search::sourceTipLine(source)));
     // Hosts and reasons come from outside: escaped, so the tip shows them as plain text.
     const QString tip = QStringLiteral("<p style=\"white-space:pre\">")
                         + lines.join(QLatin1Char('\n'))
