@@ -8,6 +8,31 @@
 #include <cstdint>
 #include <string>
 
+namespace {
+
+using btseeker::config::Range;
+
+bool within(long long value, Range range)
+{
+    return value >= range.lowest && value <= range.highest;
+}
+
+// A host the loader took has no port, or one of digits within the port range.
+bool portWithinRange(const std::string &host)
+{
+    const std::size_t close = host.rfind(']');
+    const std::size_t colon = host.find(':', close == std::string::npos ? 0 : close);
+    if (colon == std::string::npos)
+        return true;
+    const std::string digits = host.substr(colon + 1);
+    if (digits.empty() || digits.size() > 18
+        || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return within(std::stoll(digits), btseeker::config::kPortRange);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace btseeker::config;
@@ -22,9 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         previous = problem.line;
     }
     const Settings &s = loaded.settings;
-    FUZZ_CHECK(s.connectTimeoutSeconds >= 1 && s.connectTimeoutSeconds <= 86400);
-    FUZZ_CHECK(s.requestTimeoutSeconds >= 1 && s.requestTimeoutSeconds <= 86400);
-    FUZZ_CHECK(s.maxBodyBytes >= 1 && s.maxBodyBytes <= 16LL * 1024 * 1024 * 1024);
+    FUZZ_CHECK(within(s.connectTimeoutSeconds, kSecondsRange));
+    FUZZ_CHECK(within(s.requestTimeoutSeconds, kSecondsRange));
+    FUZZ_CHECK(within(s.maxBodyBytes, kBodyBytesRange));
+    for (const std::string *host :
+         {&s.makerHost, &s.tvHost, &s.vodHost, &s.vodFallbackHost, &s.addressHost})
+        FUZZ_CHECK(portWithinRange(*host));
     FUZZ_CHECK(s.engineGuid.size() == 38 && !s.addressPassPhrase.empty());
     FUZZ_CHECK(loaded.path.empty());
     return 0;

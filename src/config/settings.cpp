@@ -33,12 +33,17 @@ bool allDigits(std::string_view text)
     return true;
 }
 
-bool parseWhole(std::string_view value, long long minimum, long long maximum, long long &number)
+bool parseWhole(std::string_view value, Range range, long long &number)
 {
     if (!allDigits(value))
         return false;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && number >= minimum && number <= maximum;
+    return error == std::errc() && number >= range.lowest && number <= range.highest;
+}
+
+std::string rangeText(Range range)
+{
+    return std::to_string(range.lowest) + " to " + std::to_string(range.highest);
 }
 
 bool isHostChar(char c)
@@ -80,8 +85,8 @@ std::string checkHost(std::string_view value)
     if (rest.empty())
         return {};
     long long port = 0;
-    if (!parseWhole(rest.substr(1), 1, 65535, port))
-        return "port must be a number from 1 to 65535";
+    if (!parseWhole(rest.substr(1), kPortRange, port))
+        return "port must be a number from " + rangeText(kPortRange);
     return {};
 }
 
@@ -126,21 +131,18 @@ std::string applyText(Settings &settings, std::string_view value)
 template <long Settings::*member>
 std::string applySeconds(Settings &settings, std::string_view value)
 {
-    constexpr long long maximum = 24 * 60 * 60;
     long long number = 0;
-    if (!parseWhole(value, 1, maximum, number))
-        return "must be a whole number of seconds from 1 to " + std::to_string(maximum);
+    if (!parseWhole(value, kSecondsRange, number))
+        return "must be a whole number of seconds from " + rangeText(kSecondsRange);
     settings.*member = static_cast<long>(number);
     return {};
 }
 
 std::string applyMaxBodyBytes(Settings &settings, std::string_view value)
 {
-    // Page positions are 32-bit: a body must stay well below 2 GiB.
-    constexpr long long maximum = 1024LL * 1024 * 1024;
     long long number = 0;
-    if (!parseWhole(value, 1, maximum, number))
-        return "must be a whole number of bytes from 1 to " + std::to_string(maximum);
+    if (!parseWhole(value, kBodyBytesRange, number))
+        return "must be a whole number of bytes from " + rangeText(kBodyBytesRange);
     settings.maxBodyBytes = number;
     return {};
 }

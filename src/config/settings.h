@@ -18,6 +18,16 @@ enum class PlaySource {
     ServiceThenPeers,  // the swarm when the service gives no file list or no address
 };
 
+// The values the numeric settings accept, both ends included.
+struct Range {
+    long long lowest;
+    long long highest;
+};
+inline constexpr Range kPortRange{1, 65535};            // the port of a [hosts] key
+inline constexpr Range kSecondsRange{1, 24 * 60 * 60};  // connectTimeout, requestTimeout
+// maxBodyBytes: page positions are 32-bit, so a body must stay well below 2 GiB.
+inline constexpr Range kBodyBytesRange{1, 1024LL * 1024 * 1024};
+
 struct Settings {
     // [hosts]: host or host:port
     std::string makerHost;

@@ -23,6 +23,25 @@ std::vector<int> problemLines(const LoadedSettings &loaded)
     return lines;
 }
 
+// The reason the one problem of a text gives for a value ("\"key\" REASON; the value is
+// ignored"); empty when there is none, the whole messages when there are others.
+std::string onlyProblem(const LoadedSettings &loaded)
+{
+    const std::string prefix = "\" ";
+    const std::string suffix = "; the value is ignored";
+    std::string all;
+    for (const auto &problem : loaded.problems)
+        all += problem.message + "\n";
+    if (loaded.problems.size() != 1)
+        return all;
+    const std::string &message = loaded.problems.front().message;
+    const auto start = message.find(prefix);
+    if (start == std::string::npos || !message.ends_with(suffix))
+        return all;
+    return message.substr(start + prefix.size(),
+                          message.size() - suffix.size() - start - prefix.size());
+}
+
 TEST(Settings, Defaults)
 {
     const LoadedSettings loaded = btseeker::config::parseSettings("");
@@ -137,6 +156,65 @@ TEST(Settings, ProblemsCarryTheirLineAndKeepTheDefault)
         EXPECT_EQ(s.maxBodyBytes, defaults.maxBodyBytes);
         EXPECT_FALSE(s.parallelSources);
         EXPECT_FALSE(s.mergeSameTorrents);
+    }
+}
+
+// Each numeric setting at both ends of its range: the lowest and highest values are
+// taken; one below and one above are refused with the range as the reason, and the
+// default stays. The numbers are the rule's, written out here.
+TEST(Settings, NumericSettingsAtTheEdgesOfTheirRanges)
+{
+    using Read = long long (*)(const Settings &);
+    const Read connect = [](const Settings &s) -> long long { return s.connectTimeoutSeconds; };
+    const Read request = [](const Settings &s) -> long long { return s.requestTimeoutSeconds; };
+    const Read body = [](const Settings &s) { return s.maxBodyBytes; };
+    const std::string seconds = "must be a whole number of seconds from 1 to 86400";
+    const std::string bytes = "must be a whole number of bytes from 1 to 1073741824";
+    const struct {
+        const char *line;   // in [net]
+        Read read;
+        long long kept;     // what the setting holds afterwards
+        std::string reason; // empty when the value is taken
+    } cases[] = {
+        {"connectTimeout = 1", connect, 1, ""},
+        {"connectTimeout = 86400", connect, 86400, ""},
+        {"connectTimeout = 0", connect, 10, seconds},
+        {"connectTimeout = 86401", connect, 10, seconds},
+
+        {"requestTimeout = 1", request, 1, ""},
+        {"requestTimeout = 86400", request, 86400, ""},
+        {"requestTimeout = 0", request, 30, seconds},
+        {"requestTimeout = 86401", request, 30, seconds},
+
+        {"maxBodyBytes = 1", body, 1, ""},
+        {"maxBodyBytes = 1073741824", body, 1073741824, ""},
+        {"maxBodyBytes = 0", body, 64 << 20, bytes},
+        {"maxBodyBytes = 1073741825", body, 64 << 20, bytes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const LoadedSettings loaded = btseeker::config::parseSettings(std::string("[net]\n") + c.line);
+        EXPECT_EQ(c.read(loaded.settings), c.kept);
+        EXPECT_EQ(onlyProblem(loaded), c.reason);
+    }
+
+    // The port of every [hosts] key, in both forms of a host.
+    const std::string port = "port must be a number from 1 to 65535";
+    const struct {
+        const char *host;
+        std::string reason;
+    } ports[] = {
+        {"a.example:1", ""},       {"a.example:65535", ""}, {"a.example:0", port},
+        {"a.example:65536", port}, {"[::1]:1", ""},         {"[::1]:65535", ""},
+        {"[::1]:0", port},         {"[::1]:65536", port},
+    };
+    for (const char *key : {"maker", "tv", "vod", "vodFallback", "address"}) {
+        for (const auto &c : ports) {
+            const std::string text = std::string("[hosts]\n") + key + " = " + c.host;
+            SCOPED_TRACE(text);
+            const LoadedSettings loaded = btseeker::config::parseSettings(text);
+            EXPECT_EQ(onlyProblem(loaded), c.reason);
+        }
     }
 }
 
