@@ -191,6 +191,15 @@ void OpeningArgumentsTest::classification_data()
     QTest::addRow("magnet without a btih") << "magnet:?dn=x&xt=urn:sha1:" + kHash
                                            << A::NotUnderstood << "magnet:?dn=x&xt=urn:sha1:" + kHash;
     QTest::addRow("magnet with a short hash") << magnet + "ABC" << A::NotUnderstood << magnet + "ABC";
+    for (const QString &digits : {kHash.left(39), kHash + "0", kBase32Hash.left(31), kBase32Hash + "A",
+                                  kHash.left(39) + "g", kBase32Hash.left(31) + "1"})
+        QTest::addRow("magnet with the hash %s", qPrintable(digits))
+            << magnet + digits << A::NotUnderstood << magnet + digits;
+    QTest::addRow("magnet with two hashes: the first")
+        << magnet + kHash + "&xt=urn:btih:" + kBase32Hash << A::MagnetLink << magnet + kHash;
+    QTest::addRow("magnet whose first hash is none")
+        << magnet + "ABC&xt=urn:btih:" + kHash << A::NotUnderstood
+        << magnet + "ABC&xt=urn:btih:" + kHash;
     QTest::addRow("torrent by absolute path") << "@/a b.torrent" << A::TorrentFile << "@/a b.torrent";
     QTest::addRow("torrent by relative path") << "a b.torrent" << A::TorrentFile << "@/a b.torrent";
     QTest::addRow("a name ending in torrent") << "xtorrent" << A::TorrentFile << "@/xtorrent";

@@ -194,4 +194,46 @@ TEST(Magnet, LinkRule)
     }
 }
 
+// Hashes of every length near the two forms', digits outside each alphabet, and both
+// letter cases: only 40 hex digits or 32 base32 characters name 20 bytes.
+TEST(Magnet, InfoHashDigits)
+{
+    const std::string hex = "0123456789ABCDEF0123456789abcdef01234567";
+    const std::string bytes = "0123456789ABCDEF0123456789ABCDEF01234567";
+    const std::string base32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    const std::string base32Bytes = "00443214C74254B635CF84653A56D7C675BE77DF";
+    const struct {
+        std::string digits;
+        std::string bytes;  // in hex; empty for none
+    } cases[] = {
+        {hex, bytes},
+        {bytes, bytes},
+        {"0123456789abcdef0123456789abcdef01234567", bytes},
+        {hex.substr(0, 39), ""},
+        {hex + "0", ""},
+        {hex.substr(0, 39) + "g", ""},  // not a hex digit
+        {hex.substr(0, 39) + "G", ""},
+        {" " + hex.substr(1), ""},
+        {base32, base32Bytes},
+        {"abcdefghijklmnopqrstuvwxyz234567", base32Bytes},
+        {"abcdefghijklmNOPQRSTUVWXYZ234567", base32Bytes},
+        {base32.substr(0, 31), ""},
+        {base32 + "A", ""},
+        {base32.substr(0, 31) + "1", ""},  // outside the alphabet: 0, 1, 8, 9, padding
+        {base32.substr(0, 31) + "8", ""},
+        {"0" + base32.substr(1), ""},
+        {base32.substr(0, 31) + "=", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.digits);
+        const auto decoded = btseeker::torrent::decodeInfoHash(c.digits);
+        ASSERT_EQ(decoded.has_value(), !c.bytes.empty());
+        if (decoded)
+            EXPECT_EQ(btseeker::torrent::bytesToHex(
+                          {reinterpret_cast<const char *>(decoded->data()), decoded->size()}),
+                      c.bytes);
+    }
+}
+
 }  // namespace
