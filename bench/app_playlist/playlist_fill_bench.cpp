@@ -93,8 +93,7 @@ void fillPlayList(benchmark::State &state)
         QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
         heartbeat.start();
         clock.start();
-        player.onlinePlay->startFileListLookup(
-            "magnet:?xt=urn:btih:2AA85CAF4F88816FF7221C108D909077D7EBCB79");
+        player.onlinePlay->startFileListLookup("2AA85CAF4F88816FF7221C108D909077D7EBCB79");
         loop.exec();
         heartbeat.stop();
         if (totalMs < 0) {

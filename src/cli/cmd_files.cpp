@@ -25,12 +25,10 @@ int runFiles(CommandContext &context)
         std::cerr << "btseeker-cli files: warning: no [hosts] vod or vodFallback in the "
                      "settings\n";
 
-    // A magnet link is taken as the player takes one: the hash after its last ":".
-    playback::PlaybackState state;
+    // A magnet link is read as the player reads one.
     const std::string argument = charset::utf8ToGbk(context.args.front());
-    state.pendingInfoHash =
-        torrent::isMagnetLink(argument) ? torrent::infoHashFromMagnet(argument) : argument;
-    const std::string hash = playback::beginFileListLookup(state, std::nullopt);
+    const std::string hash =
+        torrent::isMagnetLink(argument) ? torrent::readMagnetHash(argument).hash : argument;
 
     const playback::FileListOutcome outcome =
         playback::runFileListLookup(hash, settings, playback::httpPageFetch());

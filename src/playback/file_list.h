@@ -4,10 +4,11 @@
 // row text starts with the entry's index, which the address resolution sends on.
 //
 // Typical use from the UI:
-//   state.lookupHash = beginFileListLookup(state, selectedLink);    // UI thread
-//   outcome = runFileListLookup(state.lookupHash, settings, fetch, appendRow, &cancel);
+//   hash = beginFileListLookup(state, readMagnetHash(link).hash);   // UI thread
+//   outcome = runFileListLookup(hash, settings, fetch, appendRow, &cancel);
 //   if (finishFileListLookup(state, outcome)) startPlayEntry();     // UI thread
-//   else if (outcome.failure) show the message, then the search page.
+//   else if (outcome.failure) holdLookupFailure(state), show the message, then the
+//   search page, then finishFileListLookup(state, outcome).
 
 #include "config/settings.h"
 #include "playback/page_fetch.h"
@@ -67,10 +68,9 @@ struct FileListOutcome {
 };
 
 // UI thread, before the worker starts: sets openPending and lookupBusy, resets
-// currentEntryRow and chooses the hash (pendingInfoHash, taken and emptied, else the hash
-// of the selected result's magnet link). Gives the hash; empty when there is none.
-std::string beginFileListLookup(PlaybackState &state,
-                                const std::optional<std::string> &selectedResultLink);
+// currentEntryRow and takes the hash to look up (from a result's or a typed magnet link,
+// or a torrent file; empty when there is none). Gives the hash.
+std::string beginFileListLookup(PlaybackState &state, std::string hash);
 
 // Worker body: asks the video-on-demand service, then the fallback when it listed
 // nothing. Touches no shared state. An empty hash goes straight to the failure path.
@@ -83,5 +83,9 @@ FileListOutcome runFileListLookup(const std::string &lookupHash, const config::S
 // were listed (true: play that row now); on the failure path clears lookupBusy (after
 // the UI has shown the failure) and gives false. A cancelled outcome changes nothing.
 bool finishFileListLookup(PlaybackState &state, const FileListOutcome &outcome);
+// UI thread, on the failure path before the failure shows: lookupBusy again (a closing
+// may have cleared it meanwhile), so that the failure text stays until
+// finishFileListLookup.
+void holdLookupFailure(PlaybackState &state);
 
 }  // namespace btseeker::playback

@@ -1,7 +1,5 @@
 #include "playback/file_list.h"
 
-#include "torrent/magnet.h"
-
 namespace btseeker::playback {
 
 namespace {
@@ -36,22 +34,16 @@ std::string fallbackListUrl(std::string_view host, std::string_view hash)
     return serviceUrl(host, "/80/bts.php?url=" + urlValue(hash) + "&o=/req_num/999/req_offset/0");
 }
 
-std::string beginFileListLookup(PlaybackState &state,
-                                const std::optional<std::string> &selectedResultLink)
+std::string beginFileListLookup(PlaybackState &state, std::string hash)
 {
     state.openPending = true;
     state.lookupBusy = true;
     state.currentEntryRow = 0;
-    if (!state.pendingInfoHash.empty()) {
-        state.lookupHash = std::move(state.pendingInfoHash);
-        state.pendingInfoHash.clear();
-    } else if (selectedResultLink) {
-        state.lookupHash = torrent::infoHashFromMagnet(*selectedResultLink);
-    } else {
-        state.lookupHash.clear();
-    }
+    state.lookupHash = std::move(hash);
     return state.lookupHash;
 }
+
+void holdLookupFailure(PlaybackState &state) { state.lookupBusy = true; }
 
 FileListOutcome runFileListLookup(const std::string &lookupHash, const config::Settings &settings,
                                   const PageFetch &fetch, const RowSink &sink,

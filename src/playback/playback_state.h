@@ -4,7 +4,9 @@
 //
 // Plain values without a lock: the functions that change them are meant for the UI
 // thread; the workers (runFileListLookup, resolveAddress) read only their arguments and
-// report through their results.
+// report through their results. The two busy flags have writers of one kind only: the
+// begin and finish functions of a lookup (file_list.h), of a resolution
+// (address_resolution.h) and of an open (below); whoever shows the state reads them.
 
 #include <string>
 
@@ -12,12 +14,11 @@ namespace btseeker::playback {
 
 struct PlaybackState {
     // File-list lookup
-    std::string pendingInfoHash;  // handed over by the torrent and magnet actions
-    std::string lookupHash;       // the info hash being looked up
-    int currentEntryRow = 0;      // 0-based row of the file list that is (to be) played
-    bool lookupBusy = false;      // a lookup or a resolution runs
-    bool openPending = false;     // an open has been asked for and not yet established
-    std::string entryNameText;    // fields of the last entry read
+    std::string lookupHash;     // the info hash being looked up
+    int currentEntryRow = 0;    // 0-based row of the file list that is (to be) played
+    bool lookupBusy = false;    // a lookup or a resolution runs
+    bool openPending = false;   // an open has been asked for and not yet established
+    std::string entryNameText;  // fields of the last entry read
     std::string entryIndexText;
     std::string entrySizeText;
 
@@ -25,5 +26,17 @@ struct PlaybackState {
     std::string playAddress;   // what the engine opens: stream URL, local path or typed URL
     std::string streamCookie;  // from the address service; empty until a resolution succeeds
 };
+
+// How an open asked of the engine ended.
+enum class OpenEnd {
+    Established,  // a medium is open: nothing is pending any more
+    Failed,       // nothing is pending; the failure text stays until the next closing
+    Closed,       // the engine closed: nothing is pending or busy
+};
+void finishOpen(PlaybackState &state, OpenEnd end);
+
+// A lookup or resolution under way is given up for another opening: nothing is pending
+// or busy any more.
+void abandonOnlinePlay(PlaybackState &state);
 
 }  // namespace btseeker::playback

@@ -4,14 +4,11 @@
 
 namespace btseeker::playback {
 
-TypedAddressAction takeTypedAddress(PlaybackState &state, std::string_view typed)
+TypedAddress readTypedAddress(std::string_view typed)
 {
-    if (torrent::isMagnetLink(typed)) {
-        state.pendingInfoHash = torrent::infoHashFromMagnet(typed);
-        return TypedAddressAction::LookUpMagnet;
-    }
-    state.playAddress = std::string(typed);
-    return TypedAddressAction::OpenAddress;
+    if (torrent::isMagnetLink(typed))
+        return {TypedAddressAction::LookUpMagnet, torrent::readMagnetHash(typed).hash};
+    return {TypedAddressAction::OpenAddress, std::string(typed)};
 }
 
 }  // namespace btseeker::playback

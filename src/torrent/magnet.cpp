@@ -64,10 +64,47 @@ std::optional<InfoHashBytes> fromBase32(std::string_view digits)
 
 bool isMagnetLink(std::string_view text) { return text.starts_with(kMagnetPrefix); }
 
-std::string infoHashFromMagnet(std::string_view link)
+namespace {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(text[i]) != lower(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
+// The value of the first "xt=urn:btih:" parameter, when there is one.
+std::optional<std::string_view> btihParameter(std::string_view link)
+{
+    constexpr std::string_view name = "xt=urn:btih:";
+    const std::size_t query = link.find('?');
+    if (query == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = link.substr(query + 1);
+    while (true) {
+        const std::size_t amp = rest.find('&');
+        const std::string_view parameter = rest.substr(0, amp);
+        if (startsWithNoCase(parameter, name))
+            return parameter.substr(name.size());
+        if (amp == std::string_view::npos)
+            return std::nullopt;
+        rest = rest.substr(amp + 1);
+    }
+}
+
+}  // namespace
+
+MagnetHash readMagnetHash(std::string_view link)
+{
+    if (const auto value = btihParameter(link); value && decodeInfoHash(*value))
+        return {std::string(*value), true};
     const std::size_t colon = link.rfind(':');
-    return std::string(colon == std::string_view::npos ? link : link.substr(colon + 1));
+    return {std::string(colon == std::string_view::npos ? link : link.substr(colon + 1)), false};
 }
 
 }  // namespace btseeker::torrent

@@ -214,7 +214,6 @@ void LocalOpenTest::droppedTorrentFilesArePlayedThroughTheirInfoHash()
         emit window().fileDropped(path);
         QVERIFY2(finished.wait(10000), c.file);
         QVERIFY2(player().state().lookupHash == c.hash, c.file);
-        QVERIFY(player().state().pendingInfoHash.empty());
         QVERIFY(local().pendingTorrentPath().isEmpty());
         QCOMPARE(m_services->requestsContaining("/req_subBT/info_hash/" + c.hash + "/"),
                  c.hash.empty() ? 0 : 1);

@@ -104,8 +104,11 @@ void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage(
     searchtest::BoxRecorder boxes;
     QSignalSpy finished(bound.player.onlinePlay, &OnlinePlay::lookupFinished);
     btseeker::search::SearchResult unknown;
-    unknown.link = "magnet:?xt=urn:btih:" + std::string(40, '0');
+    // A tracker's port has a ":" of its own: the hash parameter names the torrent.
+    unknown.link = "magnet:?xt=urn:btih:" + std::string(40, '0')
+                   + "&tr=udp://tracker.test:1337/announce";
     emit bound.search->binding.searchPage->resultActivated(0, unknown);
+    QCOMPARE(bound.player.playerPage->state().lookupHash, std::string(40, '0'));
     QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
     QVERIFY(!bound.player.playerPage->panel().showsPicture());
@@ -134,7 +137,7 @@ void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
     QSignalSpy resolved(bound.player.onlinePlay, &OnlinePlay::resolutionFinished);
     QSignalSpy engineStates(bound.player.playerPage, &PlayerPage::engineStateChanged);
     bound.player.onlinePlay->startFileListLookup(
-        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+        "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
 
     QVERIFY(resolved.wait(kPlayTimeoutMs));
     QCOMPARE(resolved.first().first().toBool(), false);
@@ -166,7 +169,7 @@ void OnlinePlayTest::aStreamTheEngineCannotOpenIsReportedAndPlayGoesOn()
     PlayerPage &player = *bound.player.playerPage;
     QSignalSpy failed(&player, &PlayerPage::openFailed);
     bound.player.onlinePlay->startFileListLookup(
-        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+        "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
 
     QVERIFY(failed.wait(kPlayTimeoutMs));
     const QString text = failed.first().first().toString();
@@ -203,7 +206,7 @@ void OnlinePlayTest::anOpenThatMakesNoProgressEndsAtTheRequestTimeOut()
     QSignalSpy failed(&player, &PlayerPage::openFailed);
     QSignalSpy states(&player, &PlayerPage::engineStateChanged);
     bound.player.onlinePlay->startFileListLookup(
-        "magnet:?xt=urn:btih:d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
+        "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109");
 
     QVERIFY(failed.wait(kPlayTimeoutMs));
     QVERIFY(failed.first().first().toString().contains(QStringLiteral("超时")));
@@ -227,7 +230,7 @@ void OnlinePlayTest::statusTextsFollowTheLookupAndTheResolution()
     MainWindow &window = bound.window();
     searchtest::BoxRecorder boxes;
 
-    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
+    bound.player.onlinePlay->startFileListLookup("ABC123");
     QCOMPARE(caption(window), QStringLiteral("读取网络资源中，请稍等......"));
     QTRY_VERIFY(window.companions().打开媒体窗口->isVisible());  // the status updater shows the panel
 
@@ -255,7 +258,7 @@ void OnlinePlayTest::nextAndDoubleClickPlayTheirRows()
     searchtest::BoxRecorder boxes;
     QSignalSpy resolved(bound.player.onlinePlay, &OnlinePlay::resolutionFinished);
 
-    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:ABC123");
+    bound.player.onlinePlay->startFileListLookup("ABC123");
     QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 1, 10000);
     window.companions().播放控件窗口->下一个按钮->click();
     QTRY_COMPARE_WITH_TIMEOUT(resolved.size(), 2, 10000);
@@ -301,9 +304,9 @@ void OnlinePlayTest::aNewLookupDropsTheRowsOfTheOneItReplaces()
     searchtest::BoxRecorder boxes;
     QSignalSpy listed(bound.player.onlinePlay, &OnlinePlay::lookupFinished);
 
-    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:OLD");
+    bound.player.onlinePlay->startFileListLookup("OLD");
     QTRY_COMPARE(services.requestsContaining("/OLD/"), 1);
-    bound.player.onlinePlay->startFileListLookup("magnet:?xt=urn:btih:NEW");
+    bound.player.onlinePlay->startFileListLookup("NEW");
     QVERIFY(listed.wait(10000));
     services.release("/OLD/");
     QVERIFY(bound.player.onlinePlay->waitForWorkers(10000));

@@ -183,11 +183,10 @@ void OpeningArgumentsTest::classification_data()
     QTest::addRow("magnet with name and trackers")
         << magnet + kHash + "&dn=a%20b&tr=udp://t.example:80" << A::MagnetLink << magnet + kHash;
     QTest::addRow("magnet, scheme in capitals, xt not first")
-        << "MAGNET:?dn=x&xt=urn:btih:" + kBase32Hash << A::MagnetLink
-        << magnet + "00443214C74254B635CF84653A56D7C675BE77DF";
+        << "MAGNET:?dn=x&xt=urn:btih:" + kBase32Hash << A::MagnetLink << magnet + kBase32Hash;
+    // As written, as the open-link dialog and the result list take a bare link's hash.
     QTest::addRow("magnet with a lower-case base32 hash")
-        << magnet + kBase32Hash.toLower() << A::MagnetLink
-        << magnet + "00443214C74254B635CF84653A56D7C675BE77DF";
+        << magnet + kBase32Hash.toLower() << A::MagnetLink << magnet + kBase32Hash.toLower();
     QTest::addRow("magnet without a btih") << "magnet:?dn=x&xt=urn:sha1:" + kHash
                                            << A::NotUnderstood << "magnet:?dn=x&xt=urn:sha1:" + kHash;
     QTest::addRow("magnet with a short hash") << magnet + "ABC" << A::NotUnderstood << magnet + "ABC";
@@ -269,7 +268,7 @@ void OpeningArgumentsTest::anythingNotUnderstoodIsRefusedInOneBoxAndNothingOpens
 
     QCOMPARE(opened.count(), 0);
     QCOMPARE(window.frame().高级选择夹1->currentIndex(), int(MainWindow::SearchPage));
-    QVERIFY(bound.player.playerPage->state().pendingInfoHash.empty());
+    QVERIFY(bound.player.playerPage->state().lookupHash.empty());
     QVERIFY(bound.player.playerPage->state().playAddress.empty());
     QCOMPARE(window.companions().播放列表窗口->文件列表框->topLevelItemCount(), 0);
 }
@@ -292,10 +291,10 @@ void OpeningArgumentsTest::eachKindOpensOnThePlayerPage()
     QCOMPARE(playertest::fromGbk(player.state().playAddress), file("movie.mkv"));
 
     // A folder: its files listed, nothing new plays.
-    player.state().playAddress.clear();
+    const std::string playing = player.state().playAddress;
     opener.open({m_files.path()});
     QTRY_COMPARE(list->topLevelItemCount(), 5);
-    QVERIFY(player.state().playAddress.empty());
+    QCOMPARE(player.state().playAddress, playing);
 
     // A web address plays as given; a magnet link goes to the file-list lookup by its hash.
     opener.open({QStringLiteral("http://127.0.0.1:1/v.mp4")});

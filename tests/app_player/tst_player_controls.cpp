@@ -207,8 +207,9 @@ void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
 // missed, and the panel ends as for nothing open.
 void PlayerControlsTest::aStopWhileOpeningEndsWithTheIdlePanel()
 {
-    player().state().openPending = true;  // as an online open leaves it
-    player().state().playAddress = m_sample.toStdString();
+    // A local row of the play list: pending until the engine reports the medium.
+    player().beginPlayEntry(0, "0 sample", m_sample.toStdString());
+    QVERIFY(player().state().openPending);
     player().openPlayAddress();
     QCOMPARE(engine().GetState(), PlayerEngine::kOpening);
     player().statusUpdater().step();

@@ -520,6 +520,10 @@ void WebPagesTest::webPlayOfAResult_data()
                                  << "8A4C3A5E2B7F9D10C4E6A8B0D2F4A6C8E0B2D4F6";
     QTest::newRow("no colon") << "9F8E7D6C5B4A39281706F5E4D3C2B1A098765432"
                               << "9F8E7D6C5B4A39281706F5E4D3C2B1A098765432";
+    QTest::newRow("trackers after the hash")
+        << "magnet:?xt=urn:btih:8A4C3A5E2B7F9D10C4E6A8B0D2F4A6C8E0B2D4F6&dn=a:b"
+           "&tr=udp://tracker.test:1337/announce"
+        << "8A4C3A5E2B7F9D10C4E6A8B0D2F4A6C8E0B2D4F6";
 }
 
 void WebPagesTest::webPlayOfAResult()

@@ -281,20 +281,19 @@ TEST_F(FileListLookupTest, CancelledLookupPassesNoFurtherRows)
     EXPECT_TRUE(state.lookupBusy);  // left to the lookup that replaced this one
 }
 
-TEST(FileListLookup, HashComesFromThePendingHashOnceThenFromTheSelectedResult)
+TEST(FileListLookup, BeginTakesTheHashItIsGivenAndMarksTheLookupBusy)
 {
     PlaybackState state;
-    state.pendingInfoHash = "PENDINGHASH";
-    const std::string link = "magnet:?xt=urn:btih:SELECTEDHASH";
-    EXPECT_EQ(beginFileListLookup(state, link), "PENDINGHASH");
-    EXPECT_TRUE(state.pendingInfoHash.empty());
+    state.currentEntryRow = 4;
+    EXPECT_EQ(beginFileListLookup(state, "FIRSTHASH"), "FIRSTHASH");
     EXPECT_TRUE(state.lookupBusy);
     EXPECT_TRUE(state.openPending);
-    EXPECT_EQ(beginFileListLookup(state, link), "SELECTEDHASH");
-    EXPECT_EQ(state.lookupHash, "SELECTEDHASH");
+    EXPECT_EQ(state.currentEntryRow, 0);
+    EXPECT_EQ(beginFileListLookup(state, "SECONDHASH"), "SECONDHASH");
+    EXPECT_EQ(state.lookupHash, "SECONDHASH");
 
-    // Nothing selected: no hash, and the lookup fails without asking anyone.
-    EXPECT_EQ(beginFileListLookup(state, std::nullopt), "");
+    // No hash: the lookup fails without asking anyone.
+    EXPECT_EQ(beginFileListLookup(state, ""), "");
     FakeFetch services;
     config::Settings settings;
     settings.vodHost = settings.vodFallbackHost = "vod.test";

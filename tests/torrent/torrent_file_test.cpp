@@ -173,24 +173,37 @@ TEST(MappedFileDeathTest, AFileCutShortWhileMappedEndsAGuardedProcessWithItsMess
 TEST(Magnet, LinkRule)
 {
     const std::string hash40 = "0123456789ABCDEF0123456789abcdef01234567";
+    const std::string base32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    const std::string trackers = "&dn=a:b&tr=udp://tracker.test:1337/announce";
     const struct {
         std::string text;
         bool isLink;
         std::string hash;
+        bool named;
     } cases[] = {
-        {"magnet:?xt=urn:btih:" + hash40, true, hash40},
-        {"MAGNET:?xt=urn:btih:" + hash40, false, hash40},
-        {"magnet:?xt=urn:BTIH:" + hash40, false, hash40},
-        {"magnet:?xt=urn:btih:" + hash40 + "&dn=a&tr=udp:x", true, "x"},
-        {"magnet:?xt=urn:btih:", true, ""},
-        {"magnet:?xt=urn:bti", false, "bti"},
-        {"no colon", false, "no colon"},
-        {"", false, ""},
+        {"magnet:?xt=urn:btih:" + hash40, true, hash40, true},
+        {"magnet:?xt=urn:btih:" + base32, true, base32, true},
+        {"MAGNET:?xt=urn:btih:" + hash40, false, hash40, true},
+        {"magnet:?xt=urn:BTIH:" + hash40, false, hash40, true},
+        // Display names and trackers carry ":" of their own: the hash parameter counts.
+        {"magnet:?xt=urn:btih:" + hash40 + trackers, true, hash40, true},
+        {"magnet:?dn=x&tr=udp:y&xt=urn:btih:" + base32.substr(0, 31) + "a", false,
+         base32.substr(0, 31) + "a", true},
+        // No hash of either form: the text after the last ":", as for any text.
+        {"magnet:?xt=urn:btih:ABC123", true, "ABC123", false},
+        {"magnet:?xt=urn:btih:ABC123" + trackers, true, "1337/announce", false},
+        {"magnet:?xt=urn:btih:" + hash40 + "0", true, hash40 + "0", false},
+        {"magnet:?xt=urn:btih:", true, "", false},
+        {"magnet:?xt=urn:bti", false, "bti", false},
+        {"no colon", false, "no colon", false},
+        {"", false, "", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(btseeker::torrent::isMagnetLink(c.text), c.isLink);
-        EXPECT_EQ(btseeker::torrent::infoHashFromMagnet(c.text), c.hash);
+        const btseeker::torrent::MagnetHash read = btseeker::torrent::readMagnetHash(c.text);
+        EXPECT_EQ(read.hash, c.hash);
+        EXPECT_EQ(read.named, c.named);
     }
 }
 

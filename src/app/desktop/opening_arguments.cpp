@@ -1,10 +1,10 @@
 #include "app/desktop/opening_arguments.h"
 
-#include "app/player/local_open.h"
+#include "app/desktop/relaunch.h"
 #include "app/frame/main_window.h"
 #include "app/desktop/refusal_box.h"
-#include "app/desktop/relaunch.h"
-#include "torrent/digest.h"
+#include "app/frame/message_boxes.h"
+#include "app/player/local_open.h"
 #include "torrent/magnet.h"
 
 #include <QDir>
@@ -35,31 +35,6 @@ const QSet<QString> &mediaExtensions()
         return set;
     }();
     return extensions;
-}
-
-// The hash of the first "xt=urn:btih:" parameter, empty when there is none or it is no
-// hash; a base32 hash comes back in hex, the form the file-list service takes. Browsers
-// hand over whole links: display name, trackers (with ":" in them) and all.
-QString btihHash(const QString &link)
-{
-    static const QRegularExpression hash(QStringLiteral("^(?:[0-9A-Fa-f]{40}|[A-Za-z2-7]{32})$"));
-    const qsizetype query = link.indexOf(QLatin1Char('?'));
-    if (query < 0)
-        return {};
-    const QString prefix = QStringLiteral("xt=urn:btih:");
-    for (const QString &parameter : link.mid(query + 1).split(QLatin1Char('&'))) {
-        if (!parameter.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const QString value = parameter.mid(prefix.size());
-        if (!hash.match(value).hasMatch())
-            return {};
-        if (value.size() != 32)
-            return value;
-        const auto bytes = btseeker::torrent::decodeInfoHash(value.toStdString());
-        return QString::fromStdString(btseeker::torrent::bytesToHex(
-            {reinterpret_cast<const char *>(bytes->data()), bytes->size()}));
-    }
-    return {};
 }
 
 OpeningArgument classifyPath(const QString &path, const QString &original)
@@ -98,13 +73,16 @@ QStringList openingArgumentsFrom(const std::vector<std::string> &arguments)
 OpeningArgument classifyOpeningArgument(const QString &argument, const QString &workingFolder)
 {
     if (hasScheme(argument, QLatin1String("magnet:"))) {
-        const QString hash = btihHash(argument);
-        if (hash.isEmpty())
+        // Browsers hand over whole links: display name, trackers (with ":" in them) and
+        // all. Only a link naming its hash in one of the two forms is taken.
+        const btseeker::torrent::MagnetHash read =
+            btseeker::torrent::readMagnetHash(argument.toStdString());
+        if (!read.named)
             return {OpeningArgument::NotUnderstood, argument};
         return {OpeningArgument::MagnetLink,
                 QString::fromUtf8(btseeker::torrent::kMagnetPrefix.data(),
                                   btseeker::torrent::kMagnetPrefix.size())
-                    + hash};
+                    + QString::fromStdString(read.hash)};
     }
     if (hasScheme(argument, QLatin1String("http://"))
         || hasScheme(argument, QLatin1String("https://"))) {

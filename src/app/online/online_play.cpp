@@ -8,6 +8,7 @@
 #include "app/text/gbk_text.h"
 #include "app/widgets/image_button.h"
 #include "playback/playback_messages.h"
+#include "torrent/magnet.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -51,17 +52,16 @@ void OnlinePlay::cancelResolution() { m_resolution.cancel(); }
 
 void OnlinePlay::playResult(int, const btseeker::search::SearchResult &result)
 {
-    startFileListLookup(result.link);
+    startFileListLookup(btseeker::torrent::readMagnetHash(result.link).hash);
 }
 
-void OnlinePlay::startFileListLookup(const std::optional<std::string> &selectedResultLink)
+void OnlinePlay::startFileListLookup(const std::string &infoHash)
 {
     cancelLookup();
     cancelResolution();
     // Closed first: the closing it reports ends the previous open, not this one.
     m_player.engine().Close();
-    playback::PlaybackState &state = m_player.state();
-    const std::string hash = playback::beginFileListLookup(state, selectedResultLink);
+    const std::string hash = m_player.beginLookup(infoHash);
     m_window.showPlayerPage();
     showStatus(playback::lookupStatusText());
     const PlayListFiller::FillHandle fill = m_filler->restart();
@@ -90,26 +90,25 @@ void OnlinePlay::finishLookup(unsigned generation, playback::FileListOutcome out
     if (generation != m_lookup.generation())
         return;
     m_lookupRunning = false;
-    playback::PlaybackState &state = m_player.state();
     if (outcome.failure) {
         MessageBoxes::error(&m_window, fromGbk(outcome.failure->caption),
                             fromGbk(outcome.failure->text));
         if (generation != m_lookup.generation())
             return;  // a new lookup started while the box was open
-        state.lookupBusy = true;
+        m_player.holdLookupFailure();
         showStatus(outcome.failure->text);
         m_player.setFullScreen(false);
         m_window.showSearchPage();
         m_player.panel().setCaption({});
-        playback::finishFileListLookup(state, outcome);  // clears lookupBusy
+        m_player.finishLookup(outcome);  // clears lookupBusy
         m_player.panel().restoreIdleLogo();
         emit lookupFinished(false);
         return;
     }
-    if (!playback::finishFileListLookup(state, outcome))
+    if (!m_player.finishLookup(outcome))
         return;
     emit lookupFinished(true);
-    playRow(state.currentEntryRow);
+    playRow(m_player.state().currentEntryRow);
 }
 
 void OnlinePlay::playRow(int row)
@@ -132,9 +131,8 @@ void OnlinePlay::startPlayEntry()
         return;
     cancelResolution();
     m_player.engine().Close();  // first: its closing belongs to the previous open
-    playback::PlaybackState &state = m_player.state();
-    const playback::PlayEntryStep step = playback::beginPlayEntry(
-        state, list->indexOfTopLevelItem(item), entryIndexOf(*item), toGbk(localPathOf(*item)));
+    const playback::PlayEntryStep step = m_player.beginPlayEntry(
+        list->indexOfTopLevelItem(item), entryIndexOf(*item), toGbk(localPathOf(*item)));
     if (step == playback::PlayEntryStep::OpenLocal) {
         m_player.openPlayAddress();
         return;
@@ -142,8 +140,8 @@ void OnlinePlay::startPlayEntry()
 
     showStatus(playback::resolveStatusText());
     m_resolution.start(
-        [this, hash = state.lookupHash,
-         index = state.entryIndexText](const std::atomic<bool> &cancel) {
+        [this, hash = m_player.state().lookupHash,
+         index = m_player.state().entryIndexText](const std::atomic<bool> &cancel) {
             return playback::resolveAddress(hash, index, m_settings, m_fetchFactory(&cancel),
                                             &cancel);
         },
@@ -153,8 +151,7 @@ void OnlinePlay::startPlayEntry()
 void OnlinePlay::finishResolution(const playback::Resolution &resolution)
 {
     const unsigned generation = m_resolution.generation();
-    playback::PlaybackState &state = m_player.state();
-    if (playback::finishPlayEntry(state, resolution)) {
+    if (m_player.finishPlayEntry(resolution)) {
         m_player.openPlayAddress(true);
         emit resolutionFinished(true);
         return;
@@ -171,9 +168,7 @@ void OnlinePlay::finishResolution(const playback::Resolution &resolution)
 void OnlinePlay::takeOverPlayList()
 {
     if (running()) {
-        playback::PlaybackState &state = m_player.state();
-        state.lookupBusy = false;
-        state.openPending = false;
+        m_player.abandonOnlinePlay();
         m_player.panel().setCaption({});
     }
     cancelLookup();

@@ -53,9 +53,10 @@ public:
     }
 
 public slots:
-    // startFileListLookup: the hash is pendingInfoHash when set, else the info hash of
-    // the selected result's magnet link; with neither the lookup takes the failure path.
-    void startFileListLookup(const std::optional<std::string> &selectedResultLink);
+    // startFileListLookup: looks up the files of the torrent infoHash names (from a
+    // result's or a typed magnet link, or a torrent file); an empty hash takes the
+    // failure path.
+    void startFileListLookup(const std::string &infoHash);
     void playResult(int index, const btseeker::search::SearchResult &result);
     // startPlayEntry: plays the selected row of 文件列表框.
     void startPlayEntry();

@@ -149,10 +149,9 @@ void LocalOpen::clearForOpening()
 
 void LocalOpen::playAddress(const QString &address)
 {
-    m_player.state().playAddress = toGbk(address);
     if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();
-    m_player.openPlayAddress();
+    m_player.openAddress(toGbk(address));
 }
 
 void LocalOpen::openMediaFile()
@@ -226,9 +225,9 @@ void LocalOpen::openAddress()
 
 void LocalOpen::confirmAddress(const QString &typed)
 {
-    if (playback::takeTypedAddress(m_player.state(), toGbk(typed))
-        == playback::TypedAddressAction::LookUpMagnet) {
-        m_online.startFileListLookup(std::nullopt);
+    const playback::TypedAddress read = playback::readTypedAddress(toGbk(typed));
+    if (read.action == playback::TypedAddressAction::LookUpMagnet) {
+        m_online.startFileListLookup(read.text);
         return;
     }
     // A folder is listed, as the folder opening does, rather than left to the engine.
@@ -238,7 +237,7 @@ void LocalOpen::confirmAddress(const QString &typed)
     }
     if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();
-    m_player.openPlayAddress();
+    m_player.openAddress(read.text);
 }
 
 void LocalOpen::toggleOpenDropDown()
@@ -271,10 +270,7 @@ void LocalOpen::openTorrentAction()
     // An unreadable file gives an empty hash: the lookup then reports its failure.
     // Only the newest request's answer counts.
     m_torrentReading.start([path](const std::atomic<bool> &) { return infoHashOfFile(path); },
-                           [this](std::string hash) {
-                               m_player.state().pendingInfoHash = std::move(hash);
-                               m_online.startFileListLookup(std::nullopt);
-                           });
+                           [this](const std::string &hash) { m_online.startFileListLookup(hash); });
 }
 
 void LocalOpen::openDroppedFile(const QString &path)

@@ -132,6 +132,37 @@ void PlayerPage::openPlayAddress(bool withStreamCookie)
     }
 }
 
+void PlayerPage::openAddress(std::string address)
+{
+    m_state.playAddress = std::move(address);
+    openPlayAddress();
+}
+
+std::string PlayerPage::beginLookup(std::string hash)
+{
+    return playback::beginFileListLookup(m_state, std::move(hash));
+}
+
+bool PlayerPage::finishLookup(const playback::FileListOutcome &outcome)
+{
+    return playback::finishFileListLookup(m_state, outcome);
+}
+
+void PlayerPage::holdLookupFailure() { playback::holdLookupFailure(m_state); }
+
+playback::PlayEntryStep PlayerPage::beginPlayEntry(int row, std::string_view firstColumn,
+                                                   std::string_view secondColumn)
+{
+    return playback::beginPlayEntry(m_state, row, firstColumn, secondColumn);
+}
+
+bool PlayerPage::finishPlayEntry(const playback::Resolution &resolution)
+{
+    return playback::finishPlayEntry(m_state, resolution);
+}
+
+void PlayerPage::abandonOnlinePlay() { playback::abandonOnlinePlay(m_state); }
+
 int PlayerPage::openTimeoutMs() const
 {
     const long seconds = m_window.settings().requestTimeoutSeconds;
@@ -179,8 +210,7 @@ QString PlayerPage::openFailureText(PlayerEngine::OpenFailure failure)
 // nothing is pending any more, so another row or another file can be played at once.
 void PlayerPage::reportOpenFailure(const QString &text)
 {
-    m_state.openPending = false;
-    m_state.lookupBusy = true;
+    playback::finishOpen(m_state, playback::OpenEnd::Failed);
     m_panel.showStatus(text);
 }
 

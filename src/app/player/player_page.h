@@ -10,7 +10,9 @@
 // and playback state, and write the open-media panel only through panel().
 
 #include "app/player/player_page_panel.h"
+#include "playback/address_resolution.h"
 #include "playback/engine_archive.h"
+#include "playback/file_list.h"
 #include "playback/playback_state.h"
 #include "playback/player_engine.h"
 #include "playback/player_view.h"
@@ -23,6 +25,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 class MainWindow;
 class PlayerPageControls;
@@ -53,7 +57,21 @@ public:
     bool engineCreated() const { return m_engine->Handle() > 0; }
     // Null when the engine could not be created.
     btseeker::playback::PlayerView *view() const { return m_view.data(); }
-    btseeker::playback::PlaybackState &state() { return m_state; }
+    // The playback state, to read. It changes only through the begin and finish
+    // functions of a lookup, a resolution and an open below (and the status updater,
+    // which sees an open end).
+    const btseeker::playback::PlaybackState &state() const { return m_state; }
+    // A file-list lookup of hash begins; gives the hash (empty: the lookup will fail).
+    std::string beginLookup(std::string hash);
+    // See playback::finishFileListLookup and playback::holdLookupFailure.
+    bool finishLookup(const btseeker::playback::FileListOutcome &outcome);
+    void holdLookupFailure();
+    // See playback::beginPlayEntry and playback::finishPlayEntry.
+    btseeker::playback::PlayEntryStep beginPlayEntry(int row, std::string_view firstColumn,
+                                                     std::string_view secondColumn);
+    bool finishPlayEntry(const btseeker::playback::Resolution &resolution);
+    // The online lookup or resolution under way gives way to a local opening.
+    void abandonOnlinePlay();
     PlayerStatusUpdater &statusUpdater() { return *m_status; }
     PlayerPanel &panel() { return m_panel; }
 
@@ -61,6 +79,8 @@ public:
     // stream cookie goes only with an address just resolved by the address service.
     // An address the engine refuses is reported at once.
     void openPlayAddress(bool withStreamCookie = false);
+    // Opens a local path or a typed address (GBK) as it stands.
+    void openAddress(std::string address);
 
     // 标签1's text for an open that failed.
     static QString openFailureText(btseeker::playback::PlayerEngine::OpenFailure failure);

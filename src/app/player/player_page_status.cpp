@@ -96,6 +96,9 @@ void PlayerStatusUpdater::step()
 {
     const int progress = m_engine.bufferProgress();
     const int state = m_engine.state();
+    // An open medium that is not buffering has ended its open.
+    if (progress <= 0 && mediumOpen(state))
+        btseeker::playback::finishOpen(m_state, btseeker::playback::OpenEnd::Established);
     showLoading(progress, state);
     showTimes();
     showButtons(state);
@@ -108,10 +111,9 @@ void PlayerStatusUpdater::step()
 void PlayerStatusUpdater::transition(int, int newState)
 {
     if (mediumOpen(newState))
-        m_state.openPending = false;
+        btseeker::playback::finishOpen(m_state, btseeker::playback::OpenEnd::Established);
     if (newState == PlayerEngine::kClosing) {
-        m_state.lookupBusy = false;
-        m_state.openPending = false;
+        btseeker::playback::finishOpen(m_state, btseeker::playback::OpenEnd::Closed);
         if (m_closingAction)
             m_closingAction();
     }
@@ -131,7 +133,6 @@ void PlayerStatusUpdater::showLoading(int progress, int state)
         m_panel.setCaption(QStringLiteral("正在缓冲，已完成") + QString::number(progress)
                            + QLatin1Char('%'));
     } else if (mediumOpen(state)) {
-        m_state.openPending = false;
         m_panel.setShown(false);
         m_panel.setCaption({});
     } else {

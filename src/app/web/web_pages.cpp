@@ -4,6 +4,7 @@
 #include "app/search/search_page.h"
 #include "app/text/gbk_text.h"
 #include "app/widgets/flat_button.h"
+#include "torrent/magnet.h"
 #include "web/browser_view.h"
 #include "web/popup_interceptor_view.h"
 
@@ -18,17 +19,6 @@
 #include <vector>
 
 using btseeker::web::BrowserView;
-
-namespace {
-
-// The text after the last ":" of a link, the whole link when it has none.
-std::string hashOf(const std::string &link)
-{
-    const auto colon = link.rfind(':');
-    return colon == std::string::npos ? link : link.substr(colon + 1);
-}
-
-}  // namespace
 
 WebPages *bindWebPages(MainWindow &window, const SearchPage *searchPage)
 {
@@ -221,7 +211,8 @@ void WebPages::startWebPlay(const std::string &link)
         return;
     m_webPlayLoaded = false;
     m_controls.播放互联网浏览器->hide();
-    m_controls.播放互联网浏览器->navigate(btseeker::app::fromGbk(channels.front() + hashOf(link)));
+    m_controls.播放互联网浏览器->navigate(
+        btseeker::app::fromGbk(channels.front() + btseeker::torrent::readMagnetHash(link).hash));
     m_webPlayChannel = 1;
     if (m_window.frame().高级选择夹1->currentIndex() == MainWindow::WebPlayPage)
         onPageChanged(MainWindow::WebPlayPage);

@@ -41,8 +41,8 @@ public slots:
     // "在线播放通道1": the selected result of the search page; nothing without one.
     void startWebPlayOfSelection();
     // Plays a result link (GBK) in the web player of the first play channel: the
-    // channel's address followed by the link's hash (the text after its last ":", the
-    // whole link when it has none). Nothing happens while no play channel is known.
+    // channel's address followed by the link's hash (torrent::readMagnetHash; a bare
+    // hash is its own). Nothing happens while no play channel is known.
     void startWebPlay(const std::string &link);
     void closeWebPlay();
 
