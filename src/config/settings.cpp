@@ -161,7 +161,7 @@ template <long long Settings::*member, long long minimum, long long maximum>
 std::string applyWhole(Settings &settings, std::string_view value)
 {
     long long number = 0;
-    if (!parseWhole(value, minimum, maximum, number))
+    if (!parseWhole(value, Range{minimum, maximum}, number))
         return "must be a whole number from " + std::to_string(minimum) + " to "
                + std::to_string(maximum);
     settings.*member = number;
@@ -171,7 +171,7 @@ std::string applyWhole(Settings &settings, std::string_view value)
 std::string applyListenPort(Settings &settings, std::string_view value)
 {
     long long port = 0;
-    if (!parseWhole(value, 0, 65535, port))
+    if (!parseWhole(value, kListenPortRange, port))
         return "must be a port from 0 (any free port) to 65535";
     settings.listenPort = static_cast<long>(port);
     return {};

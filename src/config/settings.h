@@ -24,6 +24,7 @@ struct Range {
     long long highest;
 };
 inline constexpr Range kPortRange{1, 65535};            // the port of a [hosts] key
+inline constexpr Range kListenPortRange{0, 65535};      // [peers] listenPort, 0: any free port
 inline constexpr Range kSecondsRange{1, 24 * 60 * 60};  // connectTimeout, requestTimeout
 // maxBodyBytes: page positions are 32-bit, so a body must stay well below 2 GiB.
 inline constexpr Range kBodyBytesRange{1, 1024LL * 1024 * 1024};
