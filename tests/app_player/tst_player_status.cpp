@@ -306,8 +306,8 @@ void PlayerStatusTest::ticksRunOnlyWhileAStepHasWork()
         QVERIFY2(ticker.isActive() == c.ticking, c.change);
     }
     // A tick finds no work left once the page is gone, whatever else noticed it.
-    const QSignalBlocker quiet(w.高级选择夹1);
-    w.高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
+    const QSignalBlocker quiet(w.frame().高级选择夹1);
+    w.frame().高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
     QTRY_VERIFY_WITH_TIMEOUT(!ticker.isActive(), 2000);
 }
 

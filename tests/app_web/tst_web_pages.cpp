@@ -668,7 +668,7 @@ void WebPagesTest::aHiddenPageRestsAndComesBackWhenShown()
     QVERIFY(!tv->discarded());
     QVERIFY(web.电视loge标签->isVisible());
     QVERIFY(waitForLoads(tvLoads, 2));
-    QCOMPARE(tv->address(), w.tvMakerPageAddress);
+    QCOMPARE(tv->address(), m_pages->tvMakerPageAddress());
     QVERIFY(!evaluate(tv, sameDocument).value_or(true).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(videoTime(tv) > 0.2, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!web.电视loge标签->isVisible(), 5000);
@@ -686,7 +686,7 @@ void WebPagesTest::aWebPlayRestsWhenLeftUnlessKeptPlaying()
     w.showPlayerPage();
     QTRY_VERIFY_WITH_TIMEOUT(player->frozen(), 5000);
     w.showSearchPage();  // back to the web play
-    QCOMPARE(w.高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
+    QCOMPARE(w.frame().高级选择夹1->currentIndex(), int(MainWindow::WebPlayPage));
     QVERIFY(!player->frozen());
 
     auto *keep = web.网络播放标签->findChild<QAction *>(QStringLiteral("keepWebPlayRunning"));

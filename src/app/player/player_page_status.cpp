@@ -65,7 +65,7 @@ void PlayerStatusUpdater::tickWith(QTimer *timer)
     m_ticker = timer;
     connect(timer, &QTimer::timeout, this, &PlayerStatusUpdater::step);
     // One step at the change brings the panel and the indicator to the page now shown.
-    connect(m_window.高级选择夹1, &QTabWidget::currentChanged, this, &PlayerStatusUpdater::step);
+    connect(m_window.frame().高级选择夹1, &QTabWidget::currentChanged, this, &PlayerStatusUpdater::step);
     m_window.installEventFilter(this);
     followWork();
 }
