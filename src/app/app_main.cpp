@@ -104,8 +104,8 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
         std::fprintf(stderr, "btseeker: %s:%d: %s\n", loaded.path.c_str(), problem.line,
                      problem.message.c_str());
     const config::Settings &settings = loaded.settings;
-    net::setFetchLimits(
-        {settings.connectTimeoutSeconds, settings.requestTimeoutSeconds, settings.maxBodyBytes});
+    net::setFetchLimits({settings.connectTimeoutSeconds, settings.requestTimeoutSeconds,
+                         settings.maxBodyBytes, settings.caFile});
 
     web::prepareBrowserEngineSandbox();
     // Never destroyed: main ends the process without it (see main.cpp).

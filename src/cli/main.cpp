@@ -131,6 +131,7 @@ int main(int argc, char **argv)
     limits.connectTimeoutSeconds = settings.connectTimeoutSeconds;
     limits.requestTimeoutSeconds = settings.requestTimeoutSeconds;
     limits.maxBodyBytes = settings.maxBodyBytes;
+    limits.caFile = settings.caFile;
     net::setFetchLimits(limits);
 
     return command->run(context);

@@ -219,6 +219,7 @@ constexpr std::array kKeys = {
     Key{"net", "connectTimeout", applySeconds<&Settings::connectTimeoutSeconds>},
     Key{"net", "requestTimeout", applySeconds<&Settings::requestTimeoutSeconds>},
     Key{"net", "maxBodyBytes", applyMaxBodyBytes},
+    Key{"net", "caFile", applyText<&Settings::caFile, checkAnyText>},
     Key{"search", "parallelSources", applySwitch<&Settings::parallelSources>},
     Key{"search", "mergeSameTorrents", applySwitch<&Settings::mergeSameTorrents>},
     Key{"tools", "magnetHandlerPrefix", applyText<&Settings::magnetHandlerPrefix, checkAnyText>},

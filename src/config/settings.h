@@ -48,6 +48,7 @@ struct Settings {
     long connectTimeoutSeconds = 10;
     long requestTimeoutSeconds = 30;
     long long maxBodyBytes = 64LL * 1024 * 1024;
+    std::string caFile;  // a PEM file of authorities trusted instead of the system's
     // [search]
     bool parallelSources = false;    // the four fetches of a page start together
     bool mergeSameTorrents = false;  // 合并相同资源 checked at start

@@ -4,6 +4,8 @@
 #include "net/curl_handles.h"
 #include "net/text.h"
 
+#include <openssl/x509.h>  // the verdicts of libcurl's TLS library on a certificate
+
 #include <chrono>
 #include <initializer_list>
 
@@ -187,6 +189,11 @@ void setCommonOptions(CURL *easy, const TransferRequest &request, ResponseSink &
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(request.limits.connectTimeoutSeconds * 1000));
+    if (!request.limits.caFile.empty()) {
+        // Instead of the system's authorities, not besides them.
+        curl_easy_setopt(easy, CURLOPT_CAINFO, request.limits.caFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResponseSink::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ResponseSink::onHeader);
@@ -252,11 +259,42 @@ long long curlInfoSeconds(CURL *easy, CURLINFO info)
     return curl_easy_getinfo(easy, info, &value) == CURLE_OK ? value : 0;
 }
 
+// Why the server's certificate was refused, from OpenSSL's verdict on its chain.
+// libcurl checks the host name itself once the chain has passed, and then leaves the
+// verdict at OK or at the "not checked" it starts from (1).
+std::string certificateReason(long verifyResult)
+{
+    switch (verifyResult) {
+    case X509_V_OK:
+    case X509_V_ERR_UNSPECIFIED:
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return "TLS error: the certificate is for another host";
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return "TLS error: the certificate has expired";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return "TLS error: the certificate is not valid yet";
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return "TLS error: the certificate's authority is not trusted";
+    default:
+        return "TLS error: the certificate was refused (" + std::to_string(verifyResult) + ")";
+    }
+}
+
 // Plain words for a failed exchange (time-outs and the body cap are told apart
 // by the caller, which knows the limits).
-std::string failureReason(CURLcode code, bool bodyStarted, std::size_t bodyBytes)
+std::string failureReason(CURLcode code, long verifyResult, bool bodyStarted,
+                          std::size_t bodyBytes)
 {
     switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return certificateReason(verifyResult);
+    case CURLE_SSL_CACERT_BADFILE:
+        return "TLS error: the CA file cannot be read";
     case CURLE_COULDNT_CONNECT:
         return "refused";
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -265,10 +303,8 @@ std::string failureReason(CURLcode code, bool bodyStarted, std::size_t bodyBytes
     case CURLE_ABORTED_BY_CALLBACK:
         return "cancelled";
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
@@ -428,7 +464,10 @@ TransferResult performTransfer(const TransferRequest &request)
             } else if (code == CURLE_OPERATION_TIMEDOUT) {
                 result.reason = timedOut();
             } else {
-                result.reason = failureReason(code, bodyStarted, result.body.size());
+                long verifyResult = X509_V_OK;
+                curl_easy_getinfo(easy.get(), CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+                result.reason =
+                    failureReason(code, verifyResult, bodyStarted, result.body.size());
             }
             return result;
         }

@@ -18,7 +18,8 @@ struct FetchReport {
     long long milliseconds = 0;  // the whole call, redirects included
     // Empty when the body arrived whole; else in plain words: "refused",
     // "time-out after N s", "host not found", "cut short after N bytes", "over the
-    // body cap", "TLS error", "redirect refused", "cancelled", "bad address", ...
+    // body cap", "TLS error" (with what was wrong with the server's certificate after
+    // a colon, when that was it), "redirect refused", "cancelled", "bad address", ...
     // A whole body with an error status says "server answered N".
     std::string reason;
 };
@@ -47,9 +48,12 @@ struct FetchLimits {
     long connectTimeoutSeconds = 10;
     long requestTimeoutSeconds = 30;
     long long maxBodyBytes = 64LL * 1024 * 1024;
+    // The authorities HTTPS servers are checked against: a PEM file trusted instead of
+    // the system's (for a network whose proxy inspects TLS); empty: the system's.
+    std::string caFile = {};
 };
 
-// Process-wide, safe to call from any thread; a value below 1 means its default.
+// Process-wide, safe to call from any thread; a number below 1 means its default.
 void setFetchLimits(const FetchLimits &limits);
 FetchLimits fetchLimits();
 

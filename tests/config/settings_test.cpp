@@ -80,6 +80,7 @@ TEST(Settings, EveryKeyIsRead)
         "connectTimeout = 3\n"
         "requestTimeout = 7\n"
         "maxBodyBytes = 1024\n"
+        "caFile = /etc/ssl/inspecting proxy.pem\n"
         "[search]\n"
         "parallelSources = true\n"
         "mergeSameTorrents = true\n"
@@ -101,6 +102,7 @@ TEST(Settings, EveryKeyIsRead)
     EXPECT_EQ(s.connectTimeoutSeconds, 3);
     EXPECT_EQ(s.requestTimeoutSeconds, 7);
     EXPECT_EQ(s.maxBodyBytes, 1024);
+    EXPECT_EQ(s.caFile, "/etc/ssl/inspecting proxy.pem");
     EXPECT_TRUE(s.parallelSources);
     EXPECT_TRUE(s.mergeSameTorrents);
     EXPECT_EQ(s.magnetHandlerPrefix, "transmission");
@@ -358,7 +360,7 @@ TEST(Settings, ExampleFileIsCleanAndMentionsEveryKey)
     for (const char *key :
          {"maker", "tv", "vod", "vodFallback", "address", "addressPassPhrase", "engineGuid",
           "makerHomePage", "thunderDownloadPage", "thunderPlayerDownloadPage", "connectTimeout",
-          "requestTimeout", "maxBodyBytes", "magnetHandlerPrefix", "playerCommand"}) {
+          "requestTimeout", "maxBodyBytes", "caFile", "magnetHandlerPrefix", "playerCommand"}) {
         SCOPED_TRACE(key);
         EXPECT_NE(uncommented.find(std::string("\n") + key + " = "), std::string::npos);
     }

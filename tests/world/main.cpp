@@ -2,6 +2,7 @@
 #include "faults.h"
 #include "gbk.h"
 #include "services.h"
+#include "tls_front.h"
 #include "world.h"
 
 #include <httplib.h>
@@ -27,6 +28,7 @@ const char* const kUsage =
     "         [--fault SOURCE=MODE]... [--announce-version V] [--version-text TEXT]\n"
     "         [--slow-ms N] [--silent-max-sec N] [--exit-on-stdin-eof] [--log]\n"
     "         [--pass-phrase P]  (the address service's RC4 key, default 1234567abcde)\n"
+    "         [--tls DIR]  (HTTPS too: a test authority in DIR/ca.pem, ports in DIR/ports)\n"
     "  --port 0 (the default) picks a free port; the world prints \"listening on HOST:PORT\".\n"
     "  SOURCE is 1 to 4, maker, vod, vodFallback, address or stream;\n"
     "  MODE is normal, slow, silent, refuse, garbage, reset, trickle, endless, badutf8 or\n"
@@ -62,7 +64,7 @@ bool parseNumber(const char* text, long low, long high, long& value)
 }
 
 // Fills the options from the command line; false (after a message) when it is wrong.
-bool parseArguments(int argc, char** argv, WorldOptions& options)
+bool parseArguments(int argc, char** argv, WorldOptions& options, std::string& tlsFolder)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -101,6 +103,8 @@ bool parseArguments(int argc, char** argv, WorldOptions& options)
             options.versionText = argv[++i];
         } else if (arg == "--pass-phrase") {
             options.passPhrase = argv[++i];
+        } else if (arg == "--tls") {
+            tlsFolder = argv[++i];
         } else if (arg == "--slow-ms" && parseNumber(argv[i + 1], 0, 600000, number)) {
             options.slowDelay = std::chrono::milliseconds(number);
             ++i;
@@ -155,7 +159,8 @@ int main(int argc, char** argv)
 {
     namespace world = btseeker::world;
     WorldOptions options;
-    if (!parseArguments(argc, argv, options)) return 2;
+    std::string tlsFolder;
+    if (!parseArguments(argc, argv, options, tlsFolder)) return 2;
 
     std::string error;
     auto catalogue = world::Catalogue::load(options.dataDir + "/catalogue.json", error);
@@ -209,6 +214,11 @@ int main(int argc, char** argv)
         return 1;
     }
     theWorld.setBoundPort(port);
+    world::TlsFronts tls;
+    if (!tlsFolder.empty() && !tls.start(tlsFolder, options.host, port, error)) {
+        std::fprintf(stderr, "btseeker-world: --tls: %s\n", error.c_str());
+        return 1;
+    }
     const std::string versionText =
         options.versionText.empty()
             ? world::defaultVersionText(options.announcedVersion, theWorld.baseUrl())

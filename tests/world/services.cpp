@@ -15,6 +15,7 @@ void registerAllServices(httplib::Server& server, World& world)
     registerAddressService(server, world);
     registerStream(server, world);
     registerTvPages(server, world);
+    registerFetchRules(server, world);
 }
 
 }  // namespace btseeker::world

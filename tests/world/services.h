@@ -22,6 +22,7 @@ void registerVodLists(httplib::Server& server, World& world);
 void registerAddressService(httplib::Server& server, World& world);
 void registerStream(httplib::Server& server, World& world);
 void registerTvPages(httplib::Server& server, World& world);
+void registerFetchRules(httplib::Server& server, World& world);
 
 void registerAllServices(httplib::Server& server, World& world);
 
