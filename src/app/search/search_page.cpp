@@ -73,6 +73,12 @@ std::string SearchPage::searchBoxText() const
 
 void SearchPage::startSearch()
 {
+    // Without the maker's host there is no list of the sites' hosts: nothing to ask.
+    if (m_window.settings().makerHost.empty()) {
+        m_controls.标题标签->setText(
+            QStringLiteral("没有设置主机：请在设置文件的 [hosts] 中设置 maker"));
+        return;
+    }
     if (!m_window.sourceHostsReady()) {
         m_searchWaitingForHosts = true;
         return;

@@ -25,6 +25,21 @@ Browser *makeBrowserArea(QWidget *parent, const QString &name, const QRect &geom
     return area;
 }
 
+// A plain local text over the whole page, hidden until a page finds its host missing.
+QLabel *makeHostNotice(QWidget *page, const QString &name, const QString &setting)
+{
+    QLabel *notice = makeLabel(page, name, {0, 0, 304, 168},
+                               QStringLiteral("没有设置主机：本页不会打开，也不会发出任何请求。\n"
+                                              "请在设置文件 btseeker.ini 的 [hosts] 一节中设置 %1。")
+                                   .arg(setting));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    notice->setFont(rosterFont(QStringLiteral("宋体"), 12));
+    notice->hide();
+    return notice;
+}
+
 }  // namespace
 
 WebPageControls::WebPageControls(QWidget *window, QWidget *tvPage, QWidget *videoPage,
@@ -58,6 +73,7 @@ WebPageControls::WebPageControls(QWidget *window, QWidget *tvPage, QWidget *vide
     互联网浏览器1 =
         makeBrowserArea<BrowserView>(tvPage, QStringLiteral("互联网浏览器1"), {-12, 1, 304, 168});
     互联网浏览器1->setFocusPolicy(Qt::TabFocus);
+    tvHostNotice = makeHostNotice(tvPage, QStringLiteral("tvHostNotice"), QStringLiteral("maker"));
     拦截互联网浏览器母体 = makeBrowserArea<PopupInterceptorView>(
         tvPage, QStringLiteral("拦截互联网浏览器母体"), {16, 224, 32, 24});
     拦截互联网浏览器母体->hide();
@@ -66,6 +82,7 @@ WebPageControls::WebPageControls(QWidget *window, QWidget *tvPage, QWidget *vide
     影音互联网浏览器 = makeBrowserArea<BrowserView>(videoPage, QStringLiteral("影音互联网浏览器"),
                                                     {0, 1, 304, 168});
     影音互联网浏览器->setFocusPolicy(Qt::TabFocus);
+    videoHostNotice = makeHostNotice(videoPage, QStringLiteral("videoHostNotice"), QStringLiteral("tv"));
 
     播放互联网浏览器 = makeBrowserArea<BrowserView>(webPlayPage, QStringLiteral("播放互联网浏览器"),
                                                     {0, 1, 304, 168});

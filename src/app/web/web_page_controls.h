@@ -30,11 +30,15 @@ public:
 
     // ---- page 2 ----
     btseeker::web::BrowserView *互联网浏览器1;
+    // In place of the browser while the maker's host is not set: which setting to set.
+    QLabel *tvHostNotice;
     btseeker::web::PopupInterceptorView *拦截互联网浏览器母体;
     QTimer *时钟3;
 
     // ---- page 3 ----
     btseeker::web::BrowserView *影音互联网浏览器;
+    // In place of the browser while the TV service's host is not set.
+    QLabel *videoHostNotice;
 
     // ---- page 4 ----
     btseeker::web::BrowserView *播放互联网浏览器;

@@ -20,6 +20,29 @@
 
 using btseeker::web::BrowserView;
 
+namespace {
+
+// A page whose host is not set shows its notice over the page in place of its browser,
+// which is never navigated, so nothing is sent. True when the notice shows.
+bool showHostNotice(QLabel *notice, const QString &pageAddress)
+{
+    const bool missing = pageAddress.isEmpty();
+    if (missing)
+        notice->setGeometry(notice->parentWidget()->rect());
+    notice->setVisible(missing);
+    return missing;
+}
+
+// The page of a host, empty while the host is not set: the page then says so.
+QString hostPageAddress(const std::string &host, const char *path)
+{
+    return host.empty() ? QString()
+                        : QStringLiteral("http://%1%2").arg(QString::fromStdString(host),
+                                                            QLatin1String(path));
+}
+
+}  // namespace
+
 WebPages *bindWebPages(MainWindow &window, const SearchPage *searchPage)
 {
     return new WebPages(window, searchPage);
@@ -62,10 +85,8 @@ WebPages::WebPages(MainWindow &window, const SearchPage *searchPage)
     w.setWebPlayProvider([this] { return webPlayActive(); });
     connect(&w, &MainWindow::firstActivationFinished, this, [this] {
         const btseeker::config::Settings &settings = m_window.settings();
-        m_tvMakerPageAddress = QStringLiteral("http://%1/tv/index.html")
-                                   .arg(QString::fromStdString(settings.makerHost));
-        m_tvPlayerPageAddress =
-            QStringLiteral("http://%1/tv/player.htm").arg(QString::fromStdString(settings.tvHost));
+        m_tvMakerPageAddress = hostPageAddress(settings.makerHost, "/tv/index.html");
+        m_tvPlayerPageAddress = hostPageAddress(settings.tvHost, "/tv/player.htm");
         m_webPlayAddress = BrowserView::blankAddress();
         m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress());
     });
@@ -116,7 +137,8 @@ void WebPages::showTvPage()
     // A page discarded while it rested reloads as it is shown: a first visit again.
     if (c.互联网浏览器1->discarded())
         showLoadingBanner();
-    if (c.互联网浏览器1->address() != m_tvMakerPageAddress) {
+    const bool hostMissing = showHostNotice(c.tvHostNotice, m_tvMakerPageAddress);
+    if (!hostMissing && c.互联网浏览器1->address() != m_tvMakerPageAddress) {
         showLoadingBanner();
         // 9 pixels left of the page and 35 wider: the browser's border and scroll bar
         // lie outside the visible page.
@@ -129,7 +151,7 @@ void WebPages::showTvPage()
     c.电视直播标签->show();
     c.网络播放标签->hide();
     c.关闭按钮1->hide();
-    c.互联网浏览器1->show();
+    c.互联网浏览器1->setVisible(!hostMissing);
     c.影音互联网浏览器->hide();
     c.播放互联网浏览器->hide();
 }
@@ -141,7 +163,8 @@ void WebPages::showVideoPage()
     const QTabWidget *tabs = w.frame().高级选择夹1;
     if (c.影音互联网浏览器->discarded())
         showLoadingBanner();
-    if (c.影音互联网浏览器->address() != m_tvPlayerPageAddress) {
+    const bool hostMissing = showHostNotice(c.videoHostNotice, m_tvPlayerPageAddress);
+    if (!hostMissing && c.影音互联网浏览器->address() != m_tvPlayerPageAddress) {
         showLoadingBanner();
         c.影音互联网浏览器->setGeometry(0, 1, tabs->width(), tabs->height());
         c.影音互联网浏览器->navigate(m_tvPlayerPageAddress);
@@ -154,7 +177,7 @@ void WebPages::showVideoPage()
     c.网络播放标签->hide();
     c.关闭按钮1->hide();
     c.互联网浏览器1->hide();
-    c.影音互联网浏览器->show();
+    c.影音互联网浏览器->setVisible(!hostMissing);
     c.播放互联网浏览器->hide();
 }
 
