@@ -9,7 +9,10 @@
 #include "app/player/player_page_panel.h"
 #include "app/player/player_page_status.h"
 #include "app/widgets/slider_bar.h"
+#include "event_pump.h"
 #include "playback/playback_state.h"
+#include "playback/player_engine.h"
+#include "world/world_launcher.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -57,6 +60,7 @@ private slots:
     void cleanup();
     void oneStepPerStateAndProgress();
     void bufferingEndsWithAnOpaquePanelAgain();
+    void aStallingStreamShowsTheBufferingCaptionAndPicture();
     void transitionsEndOpensAndClosingsBetweenTicks();
     void everyCaptionFitsWithinTheLabel();
     void durationAndPositionGoToTheSliderAndTheTimeLabels();
@@ -170,6 +174,41 @@ void PlayerStatusTest::bufferingEndsWithAnOpaquePanelAgain()
     QVERIFY(!m_panel->translucent());
     QCOMPARE(panel->windowOpacity(), 1.0);
     QVERIFY(panel->isVisible());
+}
+
+// The real engine on a stream that stalls part-way: while it waits, 标签1 shows the
+// buffering caption with the picture over the translucent panel; once the stream goes
+// on and it plays again, the panel goes.
+void PlayerStatusTest::aStallingStreamShowsTheBufferingCaptionAndPicture()
+{
+    auto world = btseeker::world::WorldProcess::start();
+    QVERIFY(world);
+    btseeker::playback::PlayerEngine engine;
+    QVERIFY(engine.Create(0, 0, 320, 240, {"", "null", "null"}) > 0);
+    btseeker::testing::EventPump pump(engine);
+    PlayerStatusUpdater updater(*m_window, *m_panel, m_state, statusEngineOf(engine));
+    OpenMediaWindow *panel = m_window->companions().打开媒体窗口;
+    const auto reaches = [&](int state) {
+        return pump.until([&] { return engine.GetState() == state; }, std::chrono::seconds(20));
+    };
+    QCOMPARE(world->get("/_world/stall?percent=40"), std::optional<std::string>("ok"));
+    QVERIFY(engine.Open(world->baseUrl() + "/stalling/sample.mp4"));
+    QVERIFY(reaches(btseeker::playback::PlayerEngine::kPlaying));
+    QVERIFY(reaches(btseeker::playback::PlayerEngine::kBuffering));
+    updater.step();
+    const QString caption = panel->标签1->text();
+    QVERIFY2(caption.startsWith(QStringLiteral("正在缓冲，已完成")) && caption.endsWith('%'),
+             qPrintable(caption));
+    QVERIFY(m_panel->showsPicture());
+    QVERIFY(panel->isVisible());
+    QVERIFY(m_panel->translucent());
+
+    QCOMPARE(world->get("/_world/stall?release=1"), std::optional<std::string>("ok"));
+    QVERIFY(reaches(btseeker::playback::PlayerEngine::kPlaying));
+    updater.step();
+    QVERIFY(!panel->isVisible());
+    engine.Close();
+    QVERIFY(reaches(btseeker::playback::PlayerEngine::kNothingOpen));
 }
 
 // The ticks see only the state they sample; the transitions between them still count.

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace btseeker::world {
@@ -97,6 +99,15 @@ std::optional<std::string> decodeHex(const std::string& hex)
         bytes += static_cast<char>(high * 16 + low);
     }
     return bytes;
+}
+
+std::shared_ptr<const std::string> loadSampleVideo(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::make_shared<const std::string>(bytes.str());
 }
 
 }  // namespace btseeker::world

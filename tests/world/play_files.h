@@ -6,6 +6,7 @@
 
 #include "catalogue.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,9 @@ long long sizeInBytes(const std::string& sizeText);
 
 // "/stream/HASH/INDEX" for a file of the entry.
 std::string streamPath(const CatalogueEntry& entry, size_t index);
+
+// The bytes of a sample video made at build time; null when there is none.
+std::shared_ptr<const std::string> loadSampleVideo(const char* path);
 
 // A file the player can play (video or audio, by its name's ending).
 bool isPlayableName(const std::string& name);

@@ -18,5 +18,6 @@ if(BTSEEKER_FFMPEG)
 else()
   message(WARNING "ffmpeg not found: the local world's stream service has no sample video")
 endif()
-set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/stream_service.cpp APPEND PROPERTY
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/stream_service.cpp
+             ${CMAKE_CURRENT_SOURCE_DIR}/stalling_stream.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS BTSEEKER_WORLD_SAMPLE_VIDEO="${sample_video}")

@@ -16,6 +16,7 @@ void registerAllServices(httplib::Server& server, World& world)
     registerStream(server, world);
     registerTvPages(server, world);
     registerFetchRules(server, world);
+    registerStallingStream(server, world);
 }
 
 }  // namespace btseeker::world

@@ -23,6 +23,7 @@ void registerAddressService(httplib::Server& server, World& world);
 void registerStream(httplib::Server& server, World& world);
 void registerTvPages(httplib::Server& server, World& world);
 void registerFetchRules(httplib::Server& server, World& world);
+void registerStallingStream(httplib::Server& server, World& world);
 
 void registerAllServices(httplib::Server& server, World& world);
 

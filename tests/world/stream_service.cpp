@@ -20,15 +20,6 @@
 namespace btseeker::world {
 namespace {
 
-std::shared_ptr<const std::string> loadSampleVideo(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::make_shared<const std::string>(bytes.str());
-}
-
 // True when one of the request's cookies is FTN5K with the stream cookie's value.
 bool hasStreamCookie(const httplib::Request& req)
 {
