@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -105,6 +106,19 @@ const char *mpvKeyName(int qtKey)
         return "m";
     default:
         return nullptr;
+    }
+}
+
+// mpv leaves the padding byte of "bgr0" at zero, where Qt's RGB32 holds 0xff: a window
+// whose backing store has an alpha channel (Wayland's) would show such a frame as
+// transparent.
+void setOpaque(QImage &frame)
+{
+    for (int y = 0; y < frame.height(); ++y) {
+        auto *pixel = reinterpret_cast<std::uint32_t *>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            pixel[x] |= 0xFF000000U;
+        }
     }
 }
 
@@ -210,7 +224,7 @@ void PlayerView::createSurface()
     if (!renderingAvailable()) {
         return;
     }
-    if (!hardwareOpenGLLikely() || !openGLAvailable()) {
+    if (!m_openGLWindowAllowed || !hardwareOpenGLLikely() || !openGLAvailable()) {
         createSoftwareRenderContext();
         return;
     }
@@ -350,6 +364,7 @@ void PlayerView::paintEvent(QPaintEvent *)
         drawLogoScreen(this);
         return;
     }
+    setOpaque(m_frame);
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_frame);
     if (newFrame) {

@@ -51,6 +51,11 @@ public:
     // Makes the render context now rather than at the first medium (for comparisons).
     void createSurfaceNow() { createSurface(); }
 
+    // Whether the video may be drawn by an OpenGL child window. Widgets laid over the
+    // view cannot show above such a window, so where they must (the player's overlays)
+    // the software renderer draws instead. Call before the first medium; default true.
+    void setOpenGLWindowAllowed(bool allowed) { m_openGLWindowAllowed = allowed; }
+
     // What the view shows now (video frame or logo screen), for tests and screenshots.
     QImage grabPicture();
 
@@ -88,6 +93,7 @@ private:
     VideoSurface *m_surface = nullptr;  // only with OpenGL, from the first medium on
     QWidget *m_container = nullptr;     // holds m_surface
     bool m_surfaceTried = false;
+    bool m_openGLWindowAllowed = true;
     bool m_hadMedium = false;
     mpv_render_context *m_render = nullptr;
     QImage m_logo;

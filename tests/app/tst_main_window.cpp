@@ -6,7 +6,7 @@
 #include "app/widgets/flat_button.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
-#include "app/frame/window_fade.h"
+#include "app/windowing/window_fade.h"
 #include "app/web/web_pages.h"
 
 #include <httplib.h>

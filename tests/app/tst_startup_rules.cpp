@@ -1,8 +1,8 @@
 // The relaunch rule, the first-activation geometry and the fade levels.
 
 #include "app/desktop/relaunch.h"
-#include "app/frame/window_fade.h"
-#include "app/frame/window_layout.h"
+#include "app/windowing/window_fade.h"
+#include "app/windowing/window_layout.h"
 #include "support/stub_programs.h"
 
 #include <QDir>

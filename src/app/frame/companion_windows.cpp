@@ -2,7 +2,7 @@
 
 #include "app/desktop/product.h"
 #include "app/frame/roster_look.h"
-#include "app/frame/window_fade.h"
+#include "app/windowing/window_fade.h"
 #include "app/widgets/artwork.h"
 #include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
@@ -17,8 +17,6 @@
 using namespace btseeker::app;
 
 namespace {
-
-constexpr Qt::WindowFlags ownedWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
 
 ImageButton *makeImageButton(QWidget *parent, const QString &name, const QRect &geometry,
                              const char *picture)
@@ -40,7 +38,7 @@ SliderBar *makeSliderBar(QWidget *parent, const QString &name, const QRect &geom
 
 }  // namespace
 
-PlayerControlWindow::PlayerControlWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
+PlayerControlWindow::PlayerControlWindow(QWidget *owner) : QWidget(owner, companionWindowFlags())
 {
     setObjectName(QStringLiteral("播放控件窗口"));
     setWindowTitle(QStringLiteral("播放控件窗口"));
@@ -75,7 +73,7 @@ PlayerControlWindow::PlayerControlWindow(QWidget *owner) : QWidget(owner, ownedW
     时钟1->setInterval(10);
 }
 
-PlayListWindow::PlayListWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
+PlayListWindow::PlayListWindow(QWidget *owner) : QWidget(owner, companionWindowFlags())
 {
     setObjectName(QStringLiteral("播放列表窗口"));
     resize(248, 594);
@@ -106,7 +104,7 @@ PlayListWindow::PlayListWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags
 void PlayListWindow::resizeEvent(QResizeEvent *) { 文件列表框->setGeometry(rect()); }
 
 PlayPauseWindow::PlayPauseWindow(QWidget *owner)
-    : QWidget(owner, ownedWindowFlags), m_background(btseeker::app::loadPicture(btseeker::app::assetPath("play_pause_indicator.png")))
+    : QWidget(owner, companionWindowFlags()), m_background(btseeker::app::loadPicture(btseeker::app::assetPath("play_pause_indicator.png")))
 {
     setObjectName(QStringLiteral("播放暂停窗口"));
     resize(80, 80);
@@ -119,7 +117,7 @@ void PlayPauseWindow::paintEvent(QPaintEvent *)
     painter.drawPixmap(rect(), m_background);
 }
 
-OpenMediaWindow::OpenMediaWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
+OpenMediaWindow::OpenMediaWindow(QWidget *owner) : QWidget(owner, companionWindowFlags())
 {
     setObjectName(QStringLiteral("打开媒体窗口"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -151,7 +149,7 @@ OpenMediaWindow::OpenMediaWindow(QWidget *owner) : QWidget(owner, ownedWindowFla
         button->setCursor(Qt::PointingHandCursor);
 }
 
-OpenAddressWindow::OpenAddressWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
+OpenAddressWindow::OpenAddressWindow(QWidget *owner) : QWidget(owner, companionWindowFlags())
 {
     setObjectName(QStringLiteral("打开地址窗口"));
     resize(400, 185);
@@ -262,13 +260,25 @@ CompanionWindows::CompanionWindows(QWidget *window)
       播放列表窗口(new PlayListWindow(window)),
       播放暂停窗口(new PlayPauseWindow(window)),
       打开媒体窗口(new OpenMediaWindow(window)),
-      m_window(window)
+      m_window(window),
+      m_stack(new CompanionStack(window))
 {
+    for (QWidget *companion : {static_cast<QWidget *>(打开媒体窗口),
+                               static_cast<QWidget *>(播放暂停窗口),
+                               static_cast<QWidget *>(播放列表窗口),
+                               static_cast<QWidget *>(播放控件窗口)})
+    {
+        companion->hide();  // children of a window are shown with it unless hidden
+        m_stack->add(companion);
+    }
 }
 
 OpenAddressWindow *CompanionWindows::openAddressWindow()
 {
-    if (!m_openAddressWindow)
+    if (!m_openAddressWindow) {
         m_openAddressWindow = new OpenAddressWindow(m_window);
+        m_openAddressWindow->hide();
+        m_stack->add(m_openAddressWindow);
+    }
     return m_openAddressWindow;
 }

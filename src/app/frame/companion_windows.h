@@ -4,6 +4,8 @@
 // belongs to the player; the controls are public so it can bind them.
 // CompanionWindows holds the ones that live as long as the main window.
 
+#include "app/windowing/companion_placement.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QTimer>
@@ -133,7 +135,12 @@ public:
     // Created on first use, then only hidden.
     OpenAddressWindow *openAddressWindow();
 
+    // The panel under the indicator, the list and the bar, the open-address window above
+    // them all (overlays only; see companion_placement.h).
+    btseeker::app::CompanionStack &stack() { return *m_stack; }
+
 private:
     QWidget *m_window;
+    btseeker::app::CompanionStack *m_stack;
     OpenAddressWindow *m_openAddressWindow = nullptr;
 };

@@ -1,10 +1,11 @@
 #include "app/frame/main_window.h"
 
 #include "app/desktop/product.h"
+#include "app/windowing/companion_placement.h"
 #include "app/frame/roster_look.h"
-#include "app/frame/window_fade.h"
-#include "app/frame/window_layout.h"
-#include "app/frame/window_stacking.h"
+#include "app/windowing/window_fade.h"
+#include "app/windowing/window_layout.h"
+#include "app/windowing/window_stacking.h"
 #include "search/host_list.h"
 #include "web/play_channels.h"
 
@@ -159,18 +160,19 @@ void MainWindow::runFirstActivation()
 void MainWindow::placeOwnedWindows(bool firstActivation)
 {
     CompanionWindows &c = *m_companions;
-    app::CompanionGeometry current{c.播放暂停窗口->geometry(), c.播放列表窗口->geometry(),
-                                   c.打开媒体窗口->geometry(), c.播放控件窗口->geometry()};
+    app::CompanionGeometry current{
+        app::companionGeometry(c.播放暂停窗口), app::companionGeometry(c.播放列表窗口),
+        app::companionGeometry(c.打开媒体窗口), app::companionGeometry(c.播放控件窗口)};
     const QRect main = geometry();
     const QRect playLabel = m_playerControls->播放标签->geometry();
     const int tabTop = m_frame->高级选择夹1->y();
     const app::CompanionGeometry placed =
         firstActivation ? app::companionsAtFirstActivation(main, tabTop, playLabel, current)
                         : app::companionsAfterMove(main, tabTop, playLabel, current);
-    c.播放暂停窗口->setGeometry(placed.playPause);
-    c.播放列表窗口->setGeometry(placed.playList);
-    c.打开媒体窗口->setGeometry(placed.openMedia);
-    c.播放控件窗口->setGeometry(placed.control);
+    app::setCompanionGeometry(c.播放暂停窗口, placed.playPause);
+    app::setCompanionGeometry(c.播放列表窗口, placed.playList);
+    app::setCompanionGeometry(c.打开媒体窗口, placed.openMedia);
+    app::setCompanionGeometry(c.播放控件窗口, placed.control);
 }
 
 void MainWindow::showPage(Page page, FlatButton *button, bool showIndicator)

@@ -6,9 +6,10 @@
 
 #include "app/frame/companion_windows.h"
 #include "app/frame/message_boxes.h"
-#include "app/frame/window_fade.h"
-#include "app/frame/window_layout.h"
-#include "app/frame/window_stacking.h"
+#include "app/windowing/window_fade.h"
+#include "app/windowing/window_layout.h"
+#include "app/windowing/window_platform.h"
+#include "app/windowing/window_stacking.h"
 #include "app/widgets/flat_button.h"
 
 #include <QCloseEvent>
@@ -139,6 +140,12 @@ void MainWindow::requestClose()
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok))
         return;
     m_companions->播放控件窗口->时钟1->stop();
+    if (!app::platformSetsOpacity()) {
+        // Nothing to fade: the process ends at once.
+        m_fadeOutDone = true;
+        emit processEndRequested();
+        return;
+    }
     m_fadeLevel = app::fadeOutStart;
     m_frame->时钟1->start(app::fadeOutIntervalMs);
 }

@@ -1,5 +1,6 @@
 #include "app/player/local_open.h"
 
+#include "app/windowing/companion_placement.h"
 #include "app/frame/companion_windows.h"
 #include "app/frame/main_window.h"
 #include "app/online/online_play.h"
@@ -216,7 +217,7 @@ void LocalOpen::openAddress()
         m_addressWindowBound = true;
         connect(dialog, &OpenAddressWindow::addressConfirmed, this, &LocalOpen::confirmAddress);
     }
-    dialog->move(m_window.geometry().center() - dialog->rect().center());
+    btseeker::app::moveCompanion(dialog, m_window.geometry().center() - dialog->rect().center());
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

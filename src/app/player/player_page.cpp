@@ -96,6 +96,7 @@ void PlayerPage::createEngine()
     m_engine->SetCustomLogo(playback::embeddedEngineLogo());
     m_view = new playback::PlayerView(*m_engine, label);
     m_view->setObjectName(QStringLiteral("playerView"));
+    m_view->setOpenGLWindowAllowed(!btseeker::app::companionsAreOverlays());
     m_view->setGeometry(label->rect());
     m_view->reloadLogo();
     m_view->show();

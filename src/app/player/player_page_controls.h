@@ -5,7 +5,7 @@
 // classes (player_page*, player_keys) change them, and everyone else reads. Not a
 // QObject: the object tree holds the controls alone.
 
-#include "app/frame/window_layout.h"
+#include "app/windowing/window_layout.h"
 
 class QLabel;
 class QTimer;

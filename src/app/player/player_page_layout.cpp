@@ -5,6 +5,7 @@
 // the play list stands at the right above the bar, the indicator and the open-media
 // panel are centred. Leaving it puts back every rectangle saved on entering.
 
+#include "app/windowing/companion_placement.h"
 #include "app/frame/companion_windows.h"
 #include "app/frame/main_window.h"
 #include "app/player/player_page.h"
@@ -18,6 +19,10 @@
 #include <QTabWidget>
 
 #include <algorithm>
+
+using btseeker::app::companionGeometry;
+using btseeker::app::moveCompanion;
+using btseeker::app::setCompanionGeometry;
 
 namespace {
 
@@ -70,10 +75,10 @@ void PlayerPage::showFullScreenLayout()
                 m_window.frame().高级选择夹1->geometry(),
                 m_controls.播放标签->geometry(),
                 m_controls.播放遮挡标签->geometry(),
-                m_window.companions().播放暂停窗口->geometry(),
-                m_window.companions().播放列表窗口->geometry(),
-                m_window.companions().打开媒体窗口->geometry(),
-                m_window.companions().播放控件窗口->geometry()};
+                companionGeometry(m_window.companions().播放暂停窗口),
+                companionGeometry(m_window.companions().播放列表窗口),
+                companionGeometry(m_window.companions().打开媒体窗口),
+                companionGeometry(m_window.companions().播放控件窗口)};
 
     const QRect screen = m_window.screen()->geometry();
     m_window.setWindowState(m_window.windowState() | Qt::WindowFullScreen);
@@ -86,19 +91,22 @@ void PlayerPage::showFullScreenLayout()
 
     PlayerControlWindow *bar = m_window.companions().播放控件窗口;
     const int barHeight = bar->height();
-    bar->setGeometry(screen.left(), screen.bottom() + 1 - barHeight, screen.width(), barHeight);
+    setCompanionGeometry(bar, {screen.left(), screen.bottom() + 1 - barHeight, screen.width(),
+                               barHeight});
     QWidget *list = m_window.companions().播放列表窗口;
-    list->setGeometry(screen.right() + 1 - list->width(), screen.top(), list->width(),
-                      std::max(0, screen.height() - barHeight));
+    setCompanionGeometry(list, {screen.right() + 1 - list->width(), screen.top(), list->width(),
+                                std::max(0, screen.height() - barHeight)});
     QWidget *indicator = m_window.companions().播放暂停窗口;
-    indicator->move(screen.center() - QPoint(indicator->width() / 2, indicator->height() / 2));
-    m_window.companions().打开媒体窗口->setGeometry(screen);
+    moveCompanion(indicator,
+                  screen.center() - QPoint(indicator->width() / 2, indicator->height() / 2));
+    setCompanionGeometry(m_window.companions().打开媒体窗口, screen);
     layOutControlBar();  // hidden windows get their resize events only when shown
     centreOpenMediaPanel();
     for (QWidget *companion : {static_cast<QWidget *>(m_window.companions().打开媒体窗口),
                                indicator, list, static_cast<QWidget *>(bar)})
         if (companion->isVisible())
             companion->raise();
+    m_window.companions().stack().restack();
 }
 
 void PlayerPage::restoreNormalLayout()
@@ -110,10 +118,10 @@ void PlayerPage::restoreNormalLayout()
     m_window.frame().高级选择夹1->stackUnder(m_window.webControls().网络播放标签);
     m_controls.播放标签->setGeometry(m_normal.playLabel);
     m_controls.播放遮挡标签->setGeometry(m_normal.overlay);
-    m_window.companions().播放暂停窗口->setGeometry(m_normal.playPause);
-    m_window.companions().播放列表窗口->setGeometry(m_normal.playList);
-    m_window.companions().打开媒体窗口->setGeometry(m_normal.openMedia);
-    m_window.companions().播放控件窗口->setGeometry(m_normal.control);
+    setCompanionGeometry(m_window.companions().播放暂停窗口, m_normal.playPause);
+    setCompanionGeometry(m_window.companions().播放列表窗口, m_normal.playList);
+    setCompanionGeometry(m_window.companions().打开媒体窗口, m_normal.openMedia);
+    setCompanionGeometry(m_window.companions().播放控件窗口, m_normal.control);
     layOutControlBar();
     centreOpenMediaPanel();
 }

@@ -1,7 +1,7 @@
 #include "app/player/player_page_panel.h"
 
 #include "app/frame/companion_windows.h"
-#include "app/frame/window_fade.h"
+#include "app/windowing/window_fade.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // them out; only the search page's own classes (search_page*, result_actions) change
 // them, and everyone else reads. Not a QObject: the object tree holds the controls alone.
 
-#include "app/frame/window_layout.h"
+#include "app/windowing/window_layout.h"
 #include "config/settings.h"
 
 class FlatButton;

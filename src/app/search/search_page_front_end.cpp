@@ -5,7 +5,7 @@
 #include "app/frame/message_boxes.h"
 #include "app/search/same_torrent_mark.h"
 #include "app/text/gbk_text.h"
-#include "app/frame/window_layout.h"
+#include "app/windowing/window_layout.h"
 
 #include <QComboBox>
 #include <QLabel>

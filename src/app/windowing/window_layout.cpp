@@ -1,4 +1,4 @@
-#include "app/frame/window_layout.h"
+#include "app/windowing/window_layout.h"
 
 namespace btseeker::app {
 

@@ -1,8 +1,10 @@
-#include "app/frame/window_fade.h"
+#include "app/windowing/window_fade.h"
 
-#include "app/frame/window_stacking.h"
+#include "app/windowing/window_platform.h"
+#include "app/windowing/window_stacking.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +17,26 @@
 
 namespace btseeker::app {
 
+namespace {
+
+// A child widget is translucent by painting: through an opacity effect, none when
+// opaque.
+void setOverlayOpacity(QWidget *overlay, qreal opacity)
+{
+    if (opacity >= 1.0) {
+        overlay->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(overlay);
+        overlay->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
+}  // namespace
+
 int opacityLevel(int mode, int level)
 {
     if (mode == 1)
@@ -26,7 +48,14 @@ int opacityLevel(int mode, int level)
 
 void setWindowOpacity(QWidget *window, int mode, int level)
 {
-    window->setWindowOpacity(opacityLevel(mode, level) / 255.0);
+    const qreal opacity = opacityLevel(mode, level) / 255.0;
+    if (!window->isWindow()) {
+        setOverlayOpacity(window, opacity);
+        return;
+    }
+    if (!platformSetsOpacity())
+        return;
+    window->setWindowOpacity(opacity);
     // Qt's X11 connection sends its requests when the loop next waits, which a busy
     // loop puts off for many ticks: every level goes out on its own.
     if (xcb_connection_t *connection = x11Connection())
@@ -94,6 +123,10 @@ void fadeInWindow(QWidget *window, QWidget *owner, int stepDelay)
     if (owner && window->parentWidget() != owner)
         window->setParent(owner, window->windowFlags());
 
+    if (!platformSetsOpacity()) {
+        window->setVisible(true);  // no fade where the platform has no opacity
+        return;
+    }
     auto levels = std::make_shared<std::vector<int>>(fadeInLevels(stepDelay));
     setWindowOpacity(window, 2, 0);
     window->setVisible(true);

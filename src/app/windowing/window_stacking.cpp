@@ -1,4 +1,6 @@
-#include "app/frame/window_stacking.h"
+#include "app/windowing/window_stacking.h"
+
+#include "app/windowing/window_platform.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,6 +25,8 @@ xcb_connection_t *x11Connection()
 
 void setStaysOnTop(QWidget *window, bool on)
 {
+    if (!platformPlacesWindows())
+        return;  // the compositor decides the stacking
     Qt::WindowFlags flags = window->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, on);
     if (flags == window->windowFlags())
