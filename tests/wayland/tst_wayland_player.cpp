@@ -69,6 +69,7 @@ private slots:
 
     void thePictureAndTheCompanionsShowAtTheirPlaces();
     void theOpenMediaPanelLiesUnderTheListAndTheBar();
+    void fullScreenPutsTheCompanionsAtTheScreensEdges();
     void boxesAreTransientForTheMainWindow();
     void theFadeInIsSkipped();
 
@@ -171,6 +172,28 @@ void WaylandPlayerTest::theOpenMediaPanelLiesUnderTheListAndTheBar()
     QCOMPARE(panel->y(), w.frame().高级选择夹1->y() + w.playerControls().播放标签->y());
     QVERIFY(list->isVisible());
     QVERIFY(showsOnTop(w, list));
+}
+
+void WaylandPlayerTest::fullScreenPutsTheCompanionsAtTheScreensEdges()
+{
+    MainWindow &w = window();
+    PlayerControlWindow *bar = companions().播放控件窗口;
+    const QRect normalBar = bar->geometry();
+    bar->全屏按钮->click();
+    QTRY_VERIFY(w.isFullScreen());
+    moveMouseOver(w.playerControls().播放遮挡标签);
+    bar->列表按钮->click();
+    PlayListWindow *list = companions().播放列表窗口;
+    QTRY_VERIFY(bar->isVisible() && list->isVisible());
+    QCOMPARE(bar->geometry(), QRect(0, w.height() - bar->height(), w.width(), bar->height()));
+    QCOMPARE(list->geometry().right(), w.width() - 1);
+    QCOMPARE(list->y(), 0);
+    QVERIFY(showsOnTop(w, bar));
+    QVERIFY(showsOnTop(w, list));
+
+    bar->全屏还原按钮->click();
+    QTRY_VERIFY(!w.isFullScreen());
+    QCOMPARE(bar->geometry(), normalBar);
 }
 
 void WaylandPlayerTest::boxesAreTransientForTheMainWindow()
