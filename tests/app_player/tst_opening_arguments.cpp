@@ -441,7 +441,10 @@ void OpeningArgumentsTest::refusedHandOversShareOneBoxThatNeverWaits()
     QCOMPARE(boxes.front(), opener.refusals().box());
     const QStringList lines = boxes.front()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.count(QStringLiteral("“bogus”")), int(RefusalBox::kMostNamed));
-    QVERIFY(lines.contains(QStringLiteral("以及另外 %1 项").arg(kHandOvers - RefusalBox::kMostNamed)));
+    // The last hand-overs may still be queued when the sender ends: wait for their count.
+    const QString leftOut = QStringLiteral("以及另外 %1 项").arg(kHandOvers - RefusalBox::kMostNamed);
+    QTRY_VERIFY2(boxes.front()->text().split(QLatin1Char('\n')).contains(leftOut),
+                 qPrintable(boxes.front()->text().split(QLatin1Char('\n')).filter(QStringLiteral("以及另外")).join(QLatin1Char(' '))));
 
     // Closed, the next refusal starts a box of its own, naming only itself.
     boxes.front()->accept();
