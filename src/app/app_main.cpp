@@ -10,6 +10,7 @@
 #include "app/player/player_page_binding.h"
 #include "app/search/search_page.h"
 #include "app/search/search_page_binding.h"
+#include "app/widgets/caret_blink_timeout.h"
 #include "app/web/web_pages.h"
 #include "config/settings.h"
 #include "net/http_fetch.h"
@@ -111,6 +112,7 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     // Never destroyed: main ends the process without it (see main.cpp).
     QApplication &application = *new QApplication(argc, argv);
     application.setQuitOnLastWindowClosed(false);
+    new CaretBlinkTimeout;
     installFontSubstitutions();
     application.setFont(defaultGuiFont());
     // The standard buttons of message boxes ("是", "否", "确定") come from Qt's own catalogue.

@@ -5,11 +5,14 @@
 
 #include "app/frame/main_window.h"
 #include "app/player/player_page_controls.h"
+#include "app/search/search_page_controls.h"
+#include "app/widgets/caret_blink_timeout.h"
 #include "player_test_support.h"
 #include "search_test_support.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -45,15 +48,24 @@ private slots:
 
 void IdleWindowTest::noTimerRunsOnAnIdleSearchPage()
 {
+    const int flashTime = QApplication::cursorFlashTime();
+    QVERIFY(flashTime > 0);
+    CaretBlinkTimeout caret(300);
     playertest::PlayerWindow bound(playertest::worldPlaySettings());
     MainWindow &w = bound.window();
     QTRY_VERIFY_WITH_TIMEOUT(w.firstActivationDone(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.playChannels().empty(), 10000);
-    // The fade-in ends by itself.
+    // The fade-in and the caret's blinking end by themselves.
     QTRY_COMPARE_WITH_TIMEOUT(runningTimers(), QStringList(), 5000);
+    QCOMPARE(QApplication::cursorFlashTime(), 0);
+    // Typing makes the caret blink again for a while.
+    QTest::keyClick(w.searchControls().搜索框, Qt::Key_A);
+    QCOMPARE(QApplication::cursorFlashTime(), flashTime);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::cursorFlashTime(), 0, 5000);
+    QCOMPARE(runningTimers(), QStringList());
 
     w.showPlayerPage();
-    QCOMPARE(runningTimers(), QStringList{QStringLiteral("时钟1")});
+    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(), QStringList{QStringLiteral("时钟1")}, 5000);
     // The pointer is watched while it is over the picture, and no longer once it left.
     QLabel *picture = w.playerControls().播放遮挡标签;
     QTest::mouseMove(picture, picture->rect().center());
@@ -62,7 +74,7 @@ void IdleWindowTest::noTimerRunsOnAnIdleSearchPage()
     QCoreApplication::sendEvent(picture, &leave);
     QVERIFY(!w.playerControls().隐藏鼠标时钟->isActive());
     w.showSearchPage();
-    QCOMPARE(runningTimers(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(), QStringList(), 5000);
 }
 
 QTEST_MAIN(IdleWindowTest)
