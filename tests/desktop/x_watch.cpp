@@ -15,6 +15,11 @@
 //       shown window's native window at times: the new one is followed as well); the
 //       program ends when it is stopped or the display closes.
 
+//   btseeker-x-watch colour RRGGBB
+//       prints "ready", then looks at the whole screen every 2 ms until some pixel has
+//       the colour (each channel within 40), prints "seen REALTIME" and exits: when a
+//       video whose frames are all that colour first shows, whichever program plays it.
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -167,15 +172,51 @@ int watchOpacity(Display *display, const std::string &prefix)
     }
 }
 
+int watchColour(Display *display, unsigned long rgb)
+{
+    XSetIOErrorHandler(displayGone);
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    const int wanted[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const timespec pause{0, 2000000};
+    for (;;) {
+        XImage *image = XGetImage(display, root, 0, 0, unsigned(attributes.width),
+                                  unsigned(attributes.height), AllPlanes, ZPixmap);
+        bool seen = false;
+        for (int y = 0; image && !seen && y < image->height; y += 4) {
+            for (int x = 0; !seen && x < image->width; x += 4) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const int channel[3] = {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF),
+                                        int(pixel & 0xFF)};
+                seen = std::abs(channel[0] - wanted[0]) <= 40
+                       && std::abs(channel[1] - wanted[1]) <= 40
+                       && std::abs(channel[2] - wanted[2]) <= 40;
+            }
+        }
+        if (image)
+            XDestroyImage(image);
+        if (seen) {
+            std::printf("seen %.6f\n", realtimeSeconds());
+            std::fflush(stdout);
+            return 0;
+        }
+        nanosleep(&pause, nullptr);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
     if (!((command == "compositor-running" && argc == 2)
-          || (command == "opacity" && argc == 3))) {
+          || ((command == "opacity" || command == "colour") && argc == 3))) {
         std::fprintf(stderr, "usage: btseeker-x-watch compositor-running\n"
-                             "       btseeker-x-watch opacity TITLE_PREFIX\n");
+                             "       btseeker-x-watch opacity TITLE_PREFIX\n"
+                             "       btseeker-x-watch colour RRGGBB\n");
         return 64;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -183,6 +224,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "btseeker-x-watch: cannot open the display\n");
         return 2;
     }
+    if (command == "colour")
+        return watchColour(display, std::strtoul(argv[2], nullptr, 16));
     return command == "compositor-running" ? compositorRunning(display)
                                            : watchOpacity(display, argv[2]);
 }

@@ -1,0 +1,175 @@
+# Sourced by scripts/bench once its display, world and helpers are up: what the app
+# costs while it waits, and its first frame against a bare player.
+#
+# - idle wake-ups per second (context switches of all the app's threads) and CPU (the
+#   app and the web engine's processes below it) over $idle_seconds on the search page,
+#   for the app alone and after five page cycles (search, play, TV page, video page,
+#   back to the search page);
+# - resident memory after the first and the fifth cycle, and after the idle time that
+#   follows (the pages discarded by then);
+# - the web engine's processes left $idle_seconds after the pages were left;
+# - process start to the first video pixel on screen, `btseeker FILE` against
+#   `mpv --vo=x11 FILE` on the same file, in turns (mpv is needed by the bench only).
+#
+# Sets idle_rows: the report's table rows.
+
+idle_seconds=${BTSEEKER_BENCH_IDLE_SECONDS:-60}
+frame_runs=${BTSEEKER_BENCH_FRAME_RUNS:-5}
+
+# Context switches of every thread of a process.
+thread_switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null \
+    | awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s + 0}'
+}
+# The process and every process below it.
+process_tree() {
+  local child
+  echo "$1"
+  for child in $(pgrep -P "$1" || true); do process_tree "$child"; done
+}
+# User and system clock ticks of the process and everything below it.
+tree_ticks() {
+  local pid total=0
+  for pid in $(process_tree "$1"); do
+    total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+engine_processes() {
+  local pid count=0
+  for pid in $(process_tree "$1"); do
+    case $(cat "/proc/$pid/comm" 2>/dev/null) in QtWebEngine*) count=$((count + 1)) ;; esac
+  done
+  echo "$count"
+}
+# "WAKEUPS_PER_S CPU_PERCENT" over $idle_seconds.
+measure_idle() {
+  local switches ticks
+  switches=$(thread_switches "$1")
+  ticks=$(tree_ticks "$1")
+  sleep "$idle_seconds"
+  awk -v s0="$switches" -v s1="$(thread_switches "$1")" -v t0="$ticks" \
+    -v t1="$(tree_ticks "$1")" -v hz="$(getconf CLK_TCK)" -v d="$idle_seconds" \
+    'BEGIN {printf "%.2f %.3f\n", (s1 - s0) / d, (t1 - t0) / hz / d * 100}'
+}
+
+# Qt replaces the main window's native window when the first video view or browser comes
+# in: it is looked up by its title each time.
+find_window() { window=$(xdotool search --onlyvisible --name '岚星全能搜' | head -n1); }
+click_at() {  # x y in the main window
+  find_window
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+}
+# Search, play the first result to its first frame, end the play (back to the search
+# page), the TV page, the video page, the search page.
+page_cycle() {  # log file
+  find_window
+  xdotool key ctrl+a BackSpace
+  [ "$(search_for '1080p')" = yes ] || return 1
+  find_window
+  play_first_result "$1" || return 1
+  sleep 1
+  find_window
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + 500)) $((Y + 300)) click 3
+  sleep 0.4
+  xdotool key Down Down Return
+  sleep 1
+  click_at 458 29  # 直播标签按钮
+  sleep 4
+  click_at 571 29  # 影音标签按钮
+  sleep 4
+  click_at 232 29  # 搜索标签按钮
+  sleep 1
+}
+
+echo "== idle on the search page, ${idle_seconds} s" >&2
+start_app "$work/app-idle.log"
+wait_for 200 xdotool search --onlyvisible --name '岚星全能搜'
+window=$(xdotool search --onlyvisible --name '岚星全能搜' | head -n1)
+sleep 12  # the fade-in, the start-up fetches and the caret's blinking are over
+read -r alone_wakeups alone_cpu < <(measure_idle "$app_pid")
+rss_alone=$(rss_kib "$app_pid")
+cycles_done=0
+for cycle in 1 2 3 4 5; do
+  echo "== page cycle $cycle" >&2
+  page_cycle "$work/app-idle.log" || break
+  cycles_done=$cycle
+  [ "$cycle" -eq 1 ] && rss_cycle1=$(rss_kib "$app_pid")
+done
+rss_cycle5=$(rss_kib "$app_pid")
+sleep 12  # as for the app alone; the pages' discarding is part of what follows
+read -r cycled_wakeups cycled_cpu < <(measure_idle "$app_pid")
+rss_rested=$(rss_kib "$app_pid")
+engines_left=$(engine_processes "$app_pid")
+stop_app
+
+echo "== first frame: btseeker FILE against mpv --vo=x11 FILE" >&2
+ffmpeg -loglevel error -y -f lavfi -i "color=c=0xFF00FF:s=640x360:r=25:d=10" \
+  -c:v libx264 -pix_fmt yuv420p "$work/magenta.mkv"
+first_pixel_ms() {  # program arguments...: ms from the start to the magenta picture
+  local watch_out="$work/watch.out" pid start line
+  "$build/bin/btseeker-x-watch" colour FF00FF >"$watch_out" &
+  local watcher=$!
+  wait_for 100 grep -q '^ready' "$watch_out"
+  start=$EPOCHREALTIME
+  "$@" >>"$work/first-frame.log" 2>&1 &
+  pid=$!
+  wait_for 200 grep -q '^seen ' "$watch_out" || true
+  line=$(sed -n 's/^seen //p' "$watch_out")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  kill "$watcher" 2>/dev/null || true
+  wait "$watcher" 2>/dev/null || true
+  [ -n "$line" ] && awk -v a="$start" -v b="$line" 'BEGIN {printf "%.0f\n", (b - a) * 1000}'
+}
+own_frames=()
+mpv_frames=()
+frame_ratios=()
+for ((run = 0; run <= frame_runs; run++)); do  # the first pair warms the caches
+  rm -rf "$work/runtime"
+  mkdir -p -m 700 "$work/runtime"
+  own=$(XDG_RUNTIME_DIR="$work/runtime" first_pixel_ms "$build/bin/btseeker" \
+    --config "$work/btseeker.ini" "$work/magenta.mkv")
+  bare=$(first_pixel_ms mpv --no-config --vo=x11 --really-quiet "$work/magenta.mkv")
+  if [ "$run" -gt 0 ] && [ -n "$own" ] && [ -n "$bare" ]; then
+    own_frames+=("$own")
+    mpv_frames+=("$bare")
+    frame_ratios+=("$(awk -v a="$own" -v b="$bare" 'BEGIN {print a / b}')")
+  fi
+done
+own_frame=$(median "${own_frames[@]}")
+mpv_frame=$(median "${mpv_frames[@]}")
+frame_ratio=$(median "${frame_ratios[@]}")
+
+idle_rows=$(
+  mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+  echo "| idle on the search page, the app alone, ${idle_seconds} s | $(fmt 1 "$alone_wakeups")" \
+    "wake-ups/s, CPU $(fmt 3 "$alone_cpu") % | ≤ 5 wake-ups/s, ≤ 0.2 % CPU" \
+    "| $(fmt 2 "$(awk -v w="$alone_wakeups" 'BEGIN {print w / 5}')") of the wake-ups goal" \
+    "| $(check "$alone_wakeups <= 5 && $alone_cpu <= 0.2") |"
+  if [ "$cycles_done" -eq 5 ]; then
+    echo "| idle on the search page after 5 page cycles, ${idle_seconds} s (web engine" \
+      "included) | $(fmt 1 "$cycled_wakeups") wake-ups/s, CPU $(fmt 3 "$cycled_cpu") %" \
+      "| ≤ 5 wake-ups/s, ≤ 0.2 % CPU | $(fmt 2 "$(awk -v w="$cycled_wakeups" 'BEGIN {print w / 5}')")" \
+      "of the wake-ups goal | $(check "$cycled_wakeups <= 5 && $cycled_cpu <= 0.2") |"
+    growth=$(awk -v a="$rss_cycle5" -v b="$rss_cycle1" 'BEGIN {print a / b}')
+    echo "| memory after 1 and 5 page cycles (web engine included) | $(mib "$rss_cycle1")" \
+      "→ $(mib "$rss_cycle5") MiB; $(mib "$rss_rested") MiB after ${idle_seconds} s (alone:" \
+      "$(mib "$rss_alone") MiB) | 5 cycles ≤ 1.1 × 1 cycle | $(fmt 2 "$growth") × |" \
+      "$(check "$growth <= 1.1") |"
+    echo "| web-engine processes ${idle_seconds} s after leaving the pages | $engines_left" \
+      "| | | |"
+  else
+    echo "| page cycles | only $cycles_done of 5 went through | | | MISSED |"
+  fi
+  if [ -n "$frame_ratio" ]; then
+    echo "| process start to first frame, btseeker FILE (relaunch included) | $(fmt 0 "$own_frame")" \
+      "ms (median of ${#own_frames[@]}) | ≤ 1.3 × mpv --vo=x11 FILE | $(fmt 2 "$frame_ratio") ×" \
+      "mpv ($(fmt 0 "$mpv_frame") ms), pair by pair | $(check "$frame_ratio <= 1.3") |"
+  else
+    echo "| process start to first frame against mpv | not measured (no magenta picture seen)" \
+      "| | | MISSED |"
+  fi
+)
