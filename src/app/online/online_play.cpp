@@ -52,11 +52,25 @@ void OnlinePlay::cancelResolution() { m_resolution.cancel(); }
 
 void OnlinePlay::playResult(int, const btseeker::search::SearchResult &result)
 {
+    m_resultLink = result.link;
     startFileListLookup(btseeker::torrent::readMagnetHash(result.link).hash);
 }
 
 void OnlinePlay::startFileListLookup(const std::string &infoHash)
 {
+    // For the swarm: the result's own link when it names this hash (its trackers and
+    // peers help), else a bare link whose peers come through the DHT.
+    const bool fromResult = !m_resultLink.empty()
+                            && btseeker::torrent::readMagnetHash(m_resultLink).hash == infoHash;
+    m_lookupLink = fromResult        ? m_resultLink
+                   : infoHash.empty() ? std::string()
+                                      : "magnet:?xt=urn:btih:" + infoHash;
+    m_resultLink.clear();
+    if (m_peersPlayer && m_settings.source == btseeker::config::PlaySource::Peers
+        && !m_lookupLink.empty()) {
+        m_peersPlayer(m_lookupLink);
+        return;
+    }
     cancelLookup();
     cancelResolution();
     // Closed first: the closing it reports ends the previous open, not this one.
@@ -90,6 +104,13 @@ void OnlinePlay::finishLookup(unsigned generation, playback::FileListOutcome out
     if (generation != m_lookup.generation())
         return;
     m_lookupRunning = false;
+    if (outcome.failure && m_peersPlayer && !m_lookupLink.empty()
+        && m_settings.source == btseeker::config::PlaySource::ServiceThenPeers) {
+        m_player.finishLookup(outcome);  // clears lookupBusy
+        emit lookupFinished(false);
+        m_peersPlayer(m_lookupLink);
+        return;
+    }
     if (outcome.failure) {
         MessageBoxes::error(&m_window, fromGbk(outcome.failure->caption),
                             fromGbk(outcome.failure->text));
@@ -128,6 +149,8 @@ void OnlinePlay::startPlayEntry()
     QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
     QTreeWidgetItem *item = list->currentItem();
     if (!item)
+        return;
+    if (m_rowPlayer && m_rowPlayer(entryIndexOf(*item)))
         return;
     cancelResolution();
     m_player.engine().Close();  // first: its closing belongs to the previous open

@@ -44,6 +44,18 @@ public:
 
     PlayListFiller &playList() { return *m_filler; }
 
+    // Playing from the swarm, set by SwarmPlay: peersPlayer takes a link when [play]
+    // source sends it to the peers (or, with service-then-peers, when the service has no
+    // file list for it); rowPlayer plays a row whose entry index it knows and says so.
+    void setPeersPlayer(std::function<void(const std::string &link)> peersPlayer)
+    {
+        m_peersPlayer = std::move(peersPlayer);
+    }
+    void setRowPlayer(std::function<bool(const std::string &entryIndex)> rowPlayer)
+    {
+        m_rowPlayer = std::move(rowPlayer);
+    }
+
     // True while a lookup or a resolution of this object is under way.
     bool running() const { return m_lookupRunning || m_resolution.running(); }
     // Waits until every worker, cancelled ones included, has returned; false on time-out.
@@ -86,6 +98,10 @@ private:
     btseeker::config::Settings m_settings;  // a copy: workers read it
     FetchFactory m_fetchFactory;
     PlayListFiller *m_filler;
+    std::function<void(const std::string &)> m_peersPlayer;
+    std::function<bool(const std::string &)> m_rowPlayer;
+    std::string m_resultLink;  // the activated result's link, until its lookup starts
+    std::string m_lookupLink;  // the link of the running lookup, for the swarm after it
     bool m_lookupRunning = false;  // until its rows are in the list
     // Last: they cancel and wait for their workers before anything the workers read goes.
     btseeker::app::CancellableJob m_lookup{this};

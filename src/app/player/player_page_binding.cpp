@@ -1,5 +1,6 @@
 #include "app/player/player_page_binding.h"
 
+#include "app/online/swarm_play.h"
 #include "app/player/local_open.h"
 #include "app/player/player_keys.h"
 #include "app/player/player_tracks.h"
@@ -11,6 +12,8 @@ PlayerBinding bindPlayer(MainWindow &window, SearchPage *searchPage, PlayerOptio
     binding.playerPage = new PlayerPage(window, std::move(options));
     binding.onlinePlay =
         new OnlinePlay(window, *binding.playerPage, searchPage, std::move(fetchFactory));
+    binding.swarmPlay =
+        new SwarmPlay(window, *binding.playerPage, *binding.onlinePlay, searchPage);
     binding.localOpen = new LocalOpen(window, *binding.playerPage, *binding.onlinePlay);
     binding.tracks = new PlayerTracks(window, *binding.playerPage);
     binding.keys = new PlayerKeys(window, *binding.playerPage);

@@ -11,6 +11,7 @@ class MainWindow;
 class PlayerKeys;
 class PlayerTracks;
 class SearchPage;
+class SwarmPlay;
 
 struct PlayerBinding {
     PlayerPage *playerPage = nullptr;
@@ -18,6 +19,7 @@ struct PlayerBinding {
     LocalOpen *localOpen = nullptr;
     PlayerKeys *keys = nullptr;
     PlayerTracks *tracks = nullptr;
+    SwarmPlay *swarmPlay = nullptr;
 };
 
 // Call once, after the window has been created and before it is shown (the engine

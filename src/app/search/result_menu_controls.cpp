@@ -12,6 +12,7 @@ ResultMenuControls::ResultMenuControls(QWidget *window)
     actionPlayOnline = addMenuItem(menu, QStringLiteral("在线播放"), "actionPlayOnline");
     actionPlayOnlineChannel1 =
         addMenuItem(menu, QStringLiteral("在线播放通道1"), "actionPlayOnlineChannel1");
+    actionPlayFromPeers = addMenuItem(menu, QStringLiteral("边下边播"), "actionPlayFromPeers");
     actionThunderPlayerPlay =
         addMenuItem(menu, QStringLiteral("调用迅雷影音播放"), "actionThunderPlayerPlay");
     actionThunderDownload =

@@ -17,6 +17,7 @@ public:
     QMenu *menu;
     QAction *actionPlayOnline;          // "在线播放"
     QAction *actionPlayOnlineChannel1;  // "在线播放通道1"
+    QAction *actionPlayFromPeers;       // "边下边播"
     QAction *actionThunderPlayerPlay;   // "调用迅雷影音播放"
     QAction *actionThunderDownload;     // "调用迅雷下载"
     QAction *actionCopyLink;            // "复制下载地址"
