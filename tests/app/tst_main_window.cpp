@@ -369,7 +369,7 @@ void MainWindowTest::menusHoldTheirItems()
     QCOMPARE(itemTexts(w.mainMenu().mainThunderMenu),
              QString::fromUtf8("下载迅雷影音播放器|下载 迅雷软件").split('|'));
     QCOMPARE(itemTexts(w.resultMenu().menu),
-             QString::fromUtf8("在线播放|在线播放通道1|调用迅雷影音播放|调用迅雷下载|复制下载地址|"
+             QString::fromUtf8("在线播放|在线播放通道1|边下边播|调用迅雷影音播放|调用迅雷下载|复制下载地址|"
                                "-|查看文件详情|-|访问岚星科技官网|-|软件更新|关于软件")
                  .split('|'));
     QCOMPARE(itemTexts(w.playerMenu().menu),
