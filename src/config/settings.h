@@ -5,6 +5,8 @@
 // $XDG_CONFIG_HOME/btseeker/btseeker.ini (~/.config when XDG_CONFIG_HOME is unset).
 // A missing file means the defaults.
 
+#include "net/fetch_limits.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +47,9 @@ struct Settings {
     std::string thunderDownloadPage;
     std::string thunderPlayerDownloadPage;
     // [net]
-    long connectTimeoutSeconds = 10;
-    long requestTimeoutSeconds = 30;
-    long long maxBodyBytes = 64LL * 1024 * 1024;
+    long connectTimeoutSeconds = net::FetchLimits{}.connectTimeoutSeconds;
+    long requestTimeoutSeconds = net::FetchLimits{}.requestTimeoutSeconds;
+    long long maxBodyBytes = net::FetchLimits{}.maxBodyBytes;
     std::string caFile;  // a PEM file of authorities trusted instead of the system's
     // [search]
     bool parallelSources = false;    // the four fetches of a page start together
@@ -58,7 +60,7 @@ struct Settings {
     // [peers]: playing from the swarm
     std::string cacheFolder;  // empty: $XDG_CACHE_HOME/btseeker/peers
     long long cacheLimitMB = 4096;
-    bool keepFiles = false;  // the cache stays after the app ends
+    bool keepFiles = false;          // the cache stays after the app ends
     long long uploadLimitKiBps = 0;  // 0: no limit
     bool dht = true;
     bool localDiscovery = true;
@@ -85,8 +87,7 @@ LoadedSettings parseSettings(const std::string &iniText);
 
 // The reason the loader refuses value for the key ("\"maker\" port must be a number
 // from 1 to 65535"), or an unknown key's; empty when the value would be taken.
-std::string settingProblem(std::string_view section, std::string_view name,
-                           std::string_view value);
+std::string settingProblem(std::string_view section, std::string_view name, std::string_view value);
 
 // The path to read: explicitPath when not empty, else the environment's choice.
 std::string settingsPath(const std::string &explicitPath);

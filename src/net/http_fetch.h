@@ -4,6 +4,8 @@
 // proxy. The body is what arrived (a body cut short or over the cap keeps its first
 // bytes); callers that want to know what happened pass a FetchReport.
 
+#include "net/fetch_limits.h"
+
 #include <atomic>
 #include <string>
 
@@ -39,18 +41,6 @@ struct FetchOptions {
     std::string proxy;                          // "host:port"; empty: direct connection
     const std::atomic<bool> *cancel = nullptr;  // set to true to end the exchange early
     FetchReport *report = nullptr;              // out: what happened
-};
-
-// Time-outs and the body cap apply to every call; past them the call ends instead
-// of hanging or growing without bound (a body over the cap keeps its first
-// maxBodyBytes bytes).
-struct FetchLimits {
-    long connectTimeoutSeconds = 10;
-    long requestTimeoutSeconds = 30;
-    long long maxBodyBytes = 64LL * 1024 * 1024;
-    // The authorities HTTPS servers are checked against: a PEM file trusted instead of
-    // the system's (for a network whose proxy inspects TLS); empty: the system's.
-    std::string caFile = {};
 };
 
 // Process-wide, safe to call from any thread; a number below 1 means its default.

@@ -1,5 +1,5 @@
-#include "base/checked_open.h"
 #include "playback/player_engine.h"
+#include "base/checked_open.h"
 
 #include <mpv/client.h>
 
@@ -58,6 +58,13 @@ long long loadfileEntryId(const mpv_node &result)
 
 }  // namespace
 
+void useCNumericLocale()
+{
+    const char *numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (numeric == nullptr || std::strcmp(numeric, "C") != 0)
+        std::setlocale(LC_NUMERIC, "C");
+}
+
 PlayerEngine::~PlayerEngine() { Destroy(); }
 
 int PlayerEngine::Create(int left, int top, int width, int height, const EngineSetup &setup)
@@ -66,10 +73,7 @@ int PlayerEngine::Create(int left, int top, int width, int height, const EngineS
     if (m_handle.load() > 0) {
         return m_handle.load();
     }
-    const char *numeric = std::setlocale(LC_NUMERIC, nullptr);
-    if (numeric == nullptr || std::strcmp(numeric, "C") != 0) {
-        std::setlocale(LC_NUMERIC, "C");
-    }
+    useCNumericLocale();
     mpv_handle *mpv = mpv_create();
     if (mpv == nullptr) {
         return 0;
@@ -184,8 +188,7 @@ bool PlayerEngine::Open(std::string_view mediaGbk)
         const std::optional<std::string> localPath = localMediaPath(media);
         if (localPath) {
             const base::CheckedFile checked = base::openChecked(*localPath, SIZE_MAX, false);
-            if (checked.file.get() >= 0 && !checked.regular()
-                && !S_ISDIR(checked.status.st_mode)) {
+            if (checked.file.get() >= 0 && !checked.regular() && !S_ISDIR(checked.status.st_mode)) {
                 m_lastError = checked.failure;
                 m_lastFailure = OpenFailure::Refused;
                 return false;

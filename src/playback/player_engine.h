@@ -28,6 +28,10 @@ struct mpv_handle;
 
 namespace btseeker::playback {
 
+// libmpv refuses to start unless LC_NUMERIC is "C", and a toolkit may have set the
+// user's locale: called before the engine or a view of it is made.
+void useCNumericLocale();
+
 struct EngineBounds {
     int left = 0;
     int top = 0;

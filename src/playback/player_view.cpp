@@ -4,7 +4,6 @@
 #include <mpv/render_gl.h>
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -89,26 +88,6 @@ void *getProcAddress(void *, const char *name)
     return context != nullptr ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
 }
 
-const char *mpvKeyName(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Space:
-        return "SPACE";
-    case Qt::Key_Left:
-        return "LEFT";
-    case Qt::Key_Right:
-        return "RIGHT";
-    case Qt::Key_Up:
-        return "UP";
-    case Qt::Key_Down:
-        return "DOWN";
-    case Qt::Key_M:
-        return "m";
-    default:
-        return nullptr;
-    }
-}
-
 // mpv leaves the padding byte of "bgr0" at zero, where Qt's RGB32 holds 0xff: a window
 // whose backing store has an alpha channel (Wayland's) would show such a frame as
 // transparent.
@@ -123,14 +102,6 @@ void setOpaque(QImage &frame)
 }
 
 }  // namespace
-
-void PlayerView::useCNumericLocale()
-{
-    const char *numeric = std::setlocale(LC_NUMERIC, nullptr);
-    if (numeric == nullptr || std::strcmp(numeric, "C") != 0) {
-        std::setlocale(LC_NUMERIC, "C");
-    }
-}
 
 bool PlayerView::renderingAvailable()
 {
@@ -407,19 +378,6 @@ void PlayerView::drawLogoScreen(QPaintDevice *device)
 QImage PlayerView::grabPicture()
 {
     return m_surface != nullptr ? m_surface->grabFramebuffer() : grab().toImage();
-}
-
-bool PlayerView::forwardKey(int qtKey)
-{
-    const char *name = mpvKeyName(qtKey);
-    return name != nullptr && !m_engineGone && m_engine.PressKey(name);
-}
-
-void PlayerView::keyPressEvent(QKeyEvent *event)
-{
-    if (!forwardKey(event->key())) {
-        QWidget::keyPressEvent(event);
-    }
 }
 
 }  // namespace btseeker::playback

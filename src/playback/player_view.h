@@ -29,14 +29,10 @@ class VideoSurface;
 class PlayerView : public QWidget {
     Q_OBJECT
 public:
-    // Calls useCNumericLocale(). The engine may be created before or after the view.
+    // Calls useCNumericLocale() (player_engine.h). The engine may be created before or
+    // after the view.
     explicit PlayerView(PlayerEngine &engine, QWidget *parent = nullptr);
     ~PlayerView() override;
-
-    // libmpv refuses to start unless LC_NUMERIC is "C", and QApplication's constructor
-    // sets the user's locale: the application's main calls this after creating the
-    // QApplication (PlayerEngine::Create and this view's constructor do it as well).
-    static void useCNumericLocale();
 
     // Whether the platform shows windows (not Qt's offscreen or minimal platform).
     static bool renderingAvailable();
@@ -59,9 +55,6 @@ public:
     // What the view shows now (video frame or logo screen), for tests and screenshots.
     QImage grabPicture();
 
-    // Hands a Qt key to the engine's key bindings (arrows, space, M); true when bound.
-    bool forwardKey(int qtKey);
-
 public slots:
     // Takes the engine's current custom logo (call after SetCustomLogo).
     void reloadLogo();
@@ -73,7 +66,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class VideoSurface;

@@ -4,6 +4,8 @@
 #include "product_info.h"
 #include "web/maker_site.h"
 
+#include <QString>
+
 #include <string_view>
 
 namespace btseeker::app {
@@ -11,5 +13,11 @@ namespace btseeker::app {
 inline constexpr std::string_view productName = product::name;
 inline constexpr std::string_view productVersion = product::version;
 inline constexpr std::string_view sitePath = web::kSitePath;  // "/soft/btseeker/"
+
+// The product's name for a caption.
+inline QString productNameText()
+{
+    return QString::fromUtf8(productName.data(), qsizetype(productName.size()));
+}
 
 }  // namespace btseeker::app

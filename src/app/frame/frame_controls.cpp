@@ -22,7 +22,6 @@ const QColor selectedFace = rgb(0x808080);
 const QColor normalText = rgb(0xC0C0C0);
 const QColor normalFace = rgb(0x606060);
 
-
 QWidget *makePage(QTabWidget *tabs, const QString &text, const QColor &background, const char *name)
 {
     auto *page = new QWidget;
@@ -40,13 +39,14 @@ FrameControls::FrameControls(QWidget *window)
     const QFont symbolFont = rosterFont(QStringLiteral("宋体"), 12, Bold);
     const QFont closeFont = rosterFont(QStringLiteral("宋体"), 14, Bold);
 
-    logo图片框 = makePictureBox(window, QStringLiteral("logo图片框"), {8, 8, 32, 32},
-                                btseeker::app::assetPath("logo.png"), windowColour, PictureFit::Scaled);
+    logo图片框 =
+        makePictureBox(window, QStringLiteral("logo图片框"), {8, 8, 32, 32},
+                       btseeker::app::assetPath("logo.png"), windowColour, PictureFit::Scaled);
     软件名图片框 = makePictureBox(window, QStringLiteral("软件名图片框"), {43, 8, 125, 32},
                                   btseeker::app::assetPath("product_name.png"), windowColour);
     软件名图片框->setAlignment(Qt::AlignCenter);
-    软件名标签 = makeLabel(window, QStringLiteral("软件名标签"), {43, 8, 125, 32},
-                           QString::fromUtf8(productName.data(), productName.size()));
+    软件名标签 =
+        makeLabel(window, QStringLiteral("软件名标签"), {43, 8, 125, 32}, productNameText());
     软件名标签->setFont(rosterFont(QStringLiteral("方正姚体"), 19, Bold));
     软件名标签->hide();
 
@@ -77,8 +77,7 @@ FrameControls::FrameControls(QWidget *window)
     高级选择夹1->setDocumentMode(true);
     高级选择夹1->tabBar()->hide();
     高级选择夹1->setStyleSheet(QStringLiteral("QTabWidget::pane { border: 0; }"));
-    searchPageWidget =
-        makePage(高级选择夹1, QStringLiteral("岚星全能搜"), windowColour, "searchPage");
+    searchPageWidget = makePage(高级选择夹1, productNameText(), windowColour, "searchPage");
     playerPageWidget =
         makePage(高级选择夹1, QStringLiteral("在线播放"), rgb(0x000000), "playerPage");
     tvPageWidget = makePage(高级选择夹1, QStringLiteral("电视直播"), rgb(0x000000), "tvPage");

@@ -1,7 +1,8 @@
 #include "app/search/search_page_controls.h"
 
-#include "app/widgets/flat_button.h"
+#include "app/desktop/product.h"
 #include "app/frame/roster_look.h"
+#include "app/widgets/flat_button.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -41,7 +42,7 @@ SearchPageControls::SearchPageControls(QWidget *page, const btseeker::config::Se
     欢迎LOGO图片框 = makePictureBox(page, QStringLiteral("欢迎LOGO图片框"), {236, 254, 332, 39},
                                     QStringLiteral(":/assets/welcome_logo.bmp"), resultAreaColour);
     透明标签1 = makeTransparentLabel(page, QStringLiteral("透明标签1"), {236, 120, 332, 42},
-                                     QStringLiteral("岚星全能搜"), rgb(0xC0C0C0));
+                                     productNameText(), rgb(0xC0C0C0));
     透明标签1->setFont(rosterFont(QStringLiteral("隶书"), 56));
     透明标签1->hide();
 

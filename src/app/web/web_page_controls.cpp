@@ -1,7 +1,8 @@
 #include "app/web/web_page_controls.h"
 
-#include "app/widgets/flat_button.h"
+#include "app/desktop/product.h"
 #include "app/frame/roster_look.h"
+#include "app/widgets/flat_button.h"
 #include "web/browser_view.h"
 #include "web/popup_interceptor_view.h"
 
@@ -47,7 +48,7 @@ WebPageControls::WebPageControls(QWidget *window, QWidget *tvPage, QWidget *vide
 {
     const QFont headerFont = rosterFont(QStringLiteral("幼圆"), 14, Bold);
     网络播放标签 = makeLabel(window, QStringLiteral("网络播放标签"), {448, 47, 544, 18},
-                             QStringLiteral("岚星全能搜网络播放器"));
+                             productNameText() + QStringLiteral("网络播放器"));
     网络播放标签->setFont(headerFont);
     关闭按钮1 = makeFlatButton(window, QStringLiteral("关闭按钮1"), {968, 48, 18, 18},
                                QStringLiteral("×"), rosterFont(QStringLiteral("宋体"), 14, Bold));
