@@ -1,9 +1,13 @@
 #pragma once
 // The pages of one search request, one a source, handed out in source order: each
 // fetched when asked for (one after the other), or all started at once on threads of
-// their own.
-// The destructor waits for the fetches still running; the fetch must end promptly once
-// the request is cancelled.
+// their own. The destructor waits for the fetches still running; the fetch must end
+// promptly once the request is cancelled.
+//
+// These threads differ from the driver's one worker on purpose: the parallel fetches
+// are blocking libcurl calls that must overlap each other, live exactly as long as one
+// request's pipeline on that worker, and are joined before it goes on, so they are
+// scoped to this object rather than kept in a pool.
 
 #include "net/http_fetch.h"
 #include "search/source_table.h"
