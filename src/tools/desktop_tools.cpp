@@ -1,13 +1,15 @@
 #include "tools/desktop_tools.h"
 
+#include "base/capped_file.h"
 #include "net/charset.h"
 #include "net/text.h"
 #include "tools/child_process.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -52,21 +54,79 @@ std::vector<std::filesystem::path> dataFolders()
     return folders;
 }
 
-// The program of the first Exec line of the desktop file ("" when there is none).
-// Desktop files are small; only their first 64 KiB are read.
-std::string execProgram(const std::filesystem::path &file)
+// The file of a desktop-file id in one data folder's applications/ sub-folder: the id
+// is the file's path below it with each "/" written as "-", so "vendor-app.desktop" may
+// be applications/vendor/app.desktop. Every split of the id at its "-" is tried (the
+// first eight of them), then the id as a file name in each sub-folder; "" when none
+// names a regular file.
+std::filesystem::path desktopFileOf(const std::filesystem::path &applications,
+                                    const std::string &id)
 {
-    std::ifstream in(file);
-    std::string line;
-    for (std::size_t read = 0; read < 65536 && std::getline(in, line); read += line.size() + 1) {
-        if (!line.starts_with("Exec="))
-            continue;
-        std::string command = trimWhiteSpace(line.substr(5));
-        if (command.starts_with('"'))
-            return command.substr(1, command.find('"', 1) - 1);
-        return command.substr(0, command.find_first_of(" \t"));
+    std::vector<std::size_t> dashes;
+    for (std::size_t i = id.find('-'); i != std::string::npos && dashes.size() < 8;
+         i = id.find('-', i + 1))
+        dashes.push_back(i);
+    for (unsigned split = 0; split < (1u << dashes.size()); ++split) {
+        std::string relative = id;
+        for (std::size_t d = 0; d < dashes.size(); ++d)
+            if (split & (1u << d))
+                relative[dashes[d]] = '/';
+        const std::filesystem::path file = applications / relative;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error))
+            return file;
+    }
+    // xdg-mime names a default found in a vendor folder by its file name alone.
+    std::error_code error;
+    std::filesystem::directory_iterator folders(applications, error);
+    for (int seen = 0; !error && folders != std::filesystem::directory_iterator() && seen < 64;
+         folders.increment(error), ++seen) {
+        const std::filesystem::path file = folders->path() / id;
+        std::error_code fileError;
+        if (folders->is_directory(fileError) && std::filesystem::is_regular_file(file, fileError))
+            return file;
     }
     return {};
+}
+
+// The program the Exec key of the file's [Desktop Entry] group starts ("" when there
+// is none), read with GLib's key-file and shell rules as the desktop reads it; an
+// "env" in front, with its options and NAME=VALUE settings, is looked through.
+std::string execProgram(const std::filesystem::path &file)
+{
+    // Desktop files are small: a larger one, or no regular file, is not read.
+    const base::FileBytes bytes = base::readCappedFile(file.string(), 256 * 1024);
+    if (!bytes.ok())
+        return {};
+    GKeyFile *keys = g_key_file_new();
+    gchar *exec = nullptr;
+    if (g_key_file_load_from_data(keys, bytes.bytes.data(), bytes.bytes.size(),
+                                  G_KEY_FILE_NONE, nullptr))
+        exec = g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP,
+                                     G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+    g_key_file_free(keys);
+    std::vector<std::string> words;
+    gchar **argv = nullptr;
+    if (exec != nullptr && g_shell_parse_argv(exec, nullptr, &argv, nullptr)) {
+        for (gchar **word = argv; *word != nullptr; ++word)
+            words.emplace_back(*word);
+    }
+    g_strfreev(argv);
+    g_free(exec);
+
+    std::size_t program = 0;
+    if (!words.empty() && std::filesystem::path(words[0]).filename() == "env") {
+        for (program = 1; program < words.size(); ++program) {
+            const std::string &word = words[program];
+            if (word == "-u" || word == "-C" || word == "--unset" || word == "--chdir")
+                ++program;  // and its value
+            else if (word == "--")
+                continue;
+            else if (!word.starts_with('-') && word.find('=') == std::string::npos)
+                break;
+        }
+    }
+    return program < words.size() ? words[program] : std::string();
 }
 
 // The player's path; empty when it is not found or is this program.
@@ -103,12 +163,14 @@ bool isOwnDesktopEntry(const ToolCommands &commands, const std::string &handler)
 {
     if (handler.empty() || handler.find('/') != std::string::npos)
         return false;
-    if (handler == commands.ownDesktopEntry)
-        return true;
+    for (const std::string &own : commands.ownDesktopEntries)
+        if (handler == own)
+            return true;
     for (const std::filesystem::path &folder : dataFolders()) {
-        const std::filesystem::path file = folder / "applications" / handler;
-        std::error_code error;
-        if (folder.empty() || !std::filesystem::is_regular_file(file, error))
+        if (folder.empty())
+            continue;
+        const std::filesystem::path file = desktopFileOf(folder / "applications", handler);
+        if (file.empty())
             continue;
         // The first file found is the one the desktop uses.
         return std::filesystem::path(execProgram(file)).filename() == commands.ownProgramName;

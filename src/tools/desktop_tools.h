@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace btseeker::tools {
 
@@ -26,8 +27,10 @@ struct ToolCommands {
     std::string playerCommand;        // program name on PATH, or a path holding "/"
     std::string searchPath;           // for playerCommand; empty: this process's PATH
     std::chrono::milliseconds queryTimeout{5000};
-    // This program's desktop entry and executable name.
-    std::string ownDesktopEntry{product::desktopEntryName};
+    // This program's desktop-file ids (as installed, and the shorter name of earlier
+    // packages) and executable name.
+    std::vector<std::string> ownDesktopEntries{std::string(product::desktopEntryName),
+                                               std::string(product::executableName) + ".desktop"};
     std::string ownProgramName{product::executableName};
 };
 
@@ -37,10 +40,12 @@ ToolCommands toolCommandsFrom(const config::Settings &settings);
 // surrounding white space removed.
 std::string magnetHandler(const ToolCommands &commands);
 
-// True when the desktop file `handler` is this program: it is named ownDesktopEntry, or
-// the Exec line of the file of that name in the XDG data folders ($XDG_DATA_HOME, else
-// ~/.local/share, then $XDG_DATA_DIRS, else /usr/local/share:/usr/share) starts
-// ownProgramName (by itself or as a path's last part).
+// True when the desktop-file id `handler` is this program: it is one of
+// ownDesktopEntries, or the Exec key of the [Desktop Entry] group of the file with that
+// id in the XDG data folders ($XDG_DATA_HOME, else ~/.local/share, then $XDG_DATA_DIRS,
+// else /usr/local/share:/usr/share; "vendor-x.desktop" may be applications/vendor/x.desktop)
+// starts ownProgramName (by itself, as a path's last part, or behind "env" and its
+// settings).
 bool isOwnDesktopEntry(const ToolCommands &commands, const std::string &handler);
 
 bool isThunderInstalled(const ToolCommands &commands);

@@ -206,16 +206,22 @@ protected:
             ::setenv(name.c_str(), value.c_str(), 1);
     }
 
-    // Writes the entry and makes it the magnet default with xdg-mime.
-    void makeMagnetDefault(const std::string &entry, const std::string &exec)
+    // Writes the entry (at file below applications/, the id's own name when empty, after
+    // the text before) and makes it the magnet default with xdg-mime.
+    void makeMagnetDefault(const std::string &entry, const std::string &exec,
+                           const std::string &file = {}, const std::string &before = {})
     {
-        std::ofstream(m_stubs.path() / "data/applications" / entry)
-            << "[Desktop Entry]\nType=Application\nName=x\nExec=" << exec
-            << "\nMimeType=x-scheme-handler/magnet;\n";
+        const std::filesystem::path path =
+            m_stubs.path() / "data/applications" / (file.empty() ? entry : file);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << before << "[Desktop Entry]\nType=Application\nName=x\nExec="
+                            << exec << "\nMimeType=x-scheme-handler/magnet;\n";
         const auto run = runAndCapture(
             {"xdg-mime", "default", entry, "x-scheme-handler/magnet"}, 10s);
         ASSERT_TRUE(run && run->exitStatus == 0) << "xdg-mime default failed";
-        ASSERT_EQ(magnetHandler(m_commands), entry);
+        // xdg-mime names a default in a vendor folder by its file name alone.
+        const std::string reported = magnetHandler(m_commands);
+        ASSERT_TRUE(reported == entry || reported == path.filename()) << reported;
     }
 
     StubFolder m_stubs;
@@ -229,6 +235,8 @@ TEST_F(PrivateDesktop, ThisProgramAsMagnetHandlerIsNoDownloadManagerAndGetsNoLin
         const char *entry;
         const char *exec;
         bool isThisProgram;
+        const char *file = "";    // below applications/; the entry's name when empty
+        const char *before = "";  // text before the [Desktop Entry] group
     } cases[] = {
         {"org.btseeker.btseeker.desktop", "btseeker %U", true},
         {"org.btseeker.btseeker.desktop", "other-program %U", true},  // the name is ours
@@ -237,11 +245,21 @@ TEST_F(PrivateDesktop, ThisProgramAsMagnetHandlerIsNoDownloadManagerAndGetsNoLin
         {"quoted.desktop", "\"/opt/my apps/btseeker\" %U", true},
         {"thunder.desktop", "thunder %U", false},
         {"near.desktop", "btseeker-cli search", false},
+        {"btseeker.desktop", "other-program %U", true},  // the older install's name
+        // What the desktop runs is behind env, in a vendor folder, in the entry's group.
+        {"env.desktop", "env FOO=1 btseeker %u", true},
+        {"env-options.desktop", "env -i -u HOME LANG=C /usr/bin/btseeker %U", true},
+        {"env-near.desktop", "env FOO=1 btseeker-cli search", false},
+        {"vendor-seeker.desktop", "btseeker %U", true, "vendor/seeker.desktop"},
+        {"action-first.desktop", "btseeker %U", true, "",
+         "[Desktop Action new]\nName=n\nExec=thunder --new\n\n"},
+        {"action-ours.desktop", "thunder %U", false, "",
+         "[Desktop Action new]\nName=n\nExec=btseeker --new\n\n"},
     };
     const std::string link = "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry + std::string(" ") + c.exec);
-        makeMagnetDefault(c.entry, c.exec);
+        makeMagnetDefault(c.entry, c.exec, c.file, c.before);
         m_commands.magnetHandlerPrefix = "";
         EXPECT_EQ(isThunderInstalled(m_commands), !c.isThisProgram);
         m_commands.magnetHandlerPrefix = c.entry;
@@ -252,7 +270,7 @@ TEST_F(PrivateDesktop, ThisProgramAsMagnetHandlerIsNoDownloadManagerAndGetsNoLin
         else
             EXPECT_EQ(m_stubs.waitForArguments("xdg-open", 5s), std::vector{link});
         std::filesystem::remove(m_stubs.file("xdg-open.args"));
-        std::filesystem::remove(m_stubs.path() / "data/applications" / c.entry);
+        std::filesystem::remove(m_stubs.path() / "data/applications" / (*c.file ? c.file : c.entry));
     }
     EXPECT_TRUE(testing::waitUntilNoZombies(5s));
 }
