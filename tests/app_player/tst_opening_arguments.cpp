@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -138,6 +139,7 @@ private slots:
     void classification_data();
     void classification();
     void openingArgumentsLeaveOutTheRelaunchMarkerAndOptions();
+    void aFileNamedByBytesThatAreNotUtf8IsReached();
 
     void anythingNotUnderstoodIsRefusedInOneBoxAndNothingOpens();
     void eachKindOpensOnThePlayerPage();
@@ -242,6 +244,29 @@ void OpeningArgumentsTest::openingArgumentsLeaveOutTheRelaunchMarkerAndOptions()
              (QStringList{"x", QStringLiteral("电影.mkv")}));
     QCOMPARE(openingArgumentsFrom({"qd"}), QStringList());
     QCOMPARE(openingArgumentsFrom({"x", "qd"}), (QStringList{"x", "qd"}));
+}
+
+void OpeningArgumentsTest::aFileNamedByBytesThatAreNotUtf8IsReached()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray name = QFile::encodeName(folder.path()) + "/lat\xe9in.mp4";
+    FILE *file = std::fopen(name.constData(), "w");
+    QVERIFY(file);
+    std::fputs("x", file);
+    std::fclose(file);
+    const QStringList arguments = openingArgumentsFrom({name.toStdString(), "missing\xe9.mp4"});
+    QCOMPARE(arguments.size(), 2);
+    const OpeningArgument opened = classifyOpeningArgument(arguments[0], QStringLiteral("/"));
+    QCOMPARE(opened.kind, OpeningArgument::MediaFile);
+    QVERIFY(opened.value.endsWith(QStringLiteral("lat\uFFFDin.mp4")));
+    char target[4096] = {};
+    QVERIFY(::readlink(QFile::encodeName(opened.value).constData(), target, sizeof target - 1) > 0);
+    QCOMPARE(QByteArray(target), name);
+    // A name of such bytes that names nothing stays not understood.
+    QCOMPARE(classifyOpeningArgument(arguments[1], folder.path()).kind,
+             OpeningArgument::NotUnderstood);
+    QVERIFY(::unlink(name.constData()) == 0);  // Qt cannot remove what it cannot name
 }
 
 void OpeningArgumentsTest::anythingNotUnderstoodIsRefusedInOneBoxAndNothingOpens()

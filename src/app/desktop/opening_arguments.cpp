@@ -1,5 +1,6 @@
 #include "app/desktop/opening_arguments.h"
 
+#include "app/desktop/local_name_link.h"
 #include "app/desktop/relaunch.h"
 #include "app/frame/main_window.h"
 #include "app/desktop/refusal_box.h"
@@ -65,7 +66,7 @@ QStringList openingArgumentsFrom(const std::vector<std::string> &arguments)
         }
         if (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=')
             continue;
-        result << QString::fromUtf8(arg.data(), static_cast<qsizetype>(arg.size()));
+        result << reachableLocalName(arg);
     }
     return result;
 }

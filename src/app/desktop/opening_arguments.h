@@ -23,7 +23,8 @@ struct OpeningArgument {
 };
 
 // The arguments to open: the command line after "qd" without the program's own options
-// ("--config FILE", "--config=FILE"). Command-line bytes are taken as UTF-8.
+// ("--config FILE", "--config=FILE"). Command-line bytes are taken as UTF-8; a file
+// named by other bytes is reached through a link (reachableLocalName).
 QStringList openingArgumentsFrom(const std::vector<std::string> &arguments);
 
 // A magnet link (any letter case in "magnet:", with an "xt=urn:btih:" parameter holding a
