@@ -27,13 +27,12 @@ process_tree() {
   echo "$1"
   for child in $(pgrep -P "$1" || true); do process_tree "$child"; done
 }
-# User and system clock ticks of the process and everything below it.
+# "PID TICKS" (user and system clock ticks) of the process and everything below it.
 tree_ticks() {
-  local pid total=0
+  local pid
   for pid in $(process_tree "$1"); do
-    total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+    awk -v p="$pid" '{print p, $14 + $15}' "/proc/$pid/stat" 2>/dev/null || true
   done
-  echo "$total"
 }
 engine_processes() {
   local pid count=0
@@ -42,15 +41,20 @@ engine_processes() {
   done
   echo "$count"
 }
-# "WAKEUPS_PER_S CPU_PERCENT" over $idle_seconds.
+# "WAKEUPS_PER_S CPU_PERCENT" over $idle_seconds. The CPU counts what each process used
+# meanwhile: one that ended (a discarded page's renderer) only up to its last reading.
 measure_idle() {
-  local switches ticks
+  local switches
   switches=$(thread_switches "$1")
-  ticks=$(tree_ticks "$1")
+  tree_ticks "$1" >"$work/ticks-before"
   sleep "$idle_seconds"
-  awk -v s0="$switches" -v s1="$(thread_switches "$1")" -v t0="$ticks" \
-    -v t1="$(tree_ticks "$1")" -v hz="$(getconf CLK_TCK)" -v d="$idle_seconds" \
-    'BEGIN {printf "%.2f %.3f\n", (s1 - s0) / d, (t1 - t0) / hz / d * 100}'
+  tree_ticks "$1" >"$work/ticks-after"
+  local ticks
+  ticks=$(awk 'NR == FNR {before[$1] = $2; next} {used += $2 - ($1 in before ? before[$1] : 0)}
+    END {print used + 0}' "$work/ticks-before" "$work/ticks-after")
+  awk -v s0="$switches" -v s1="$(thread_switches "$1")" -v t="$ticks" \
+    -v hz="$(getconf CLK_TCK)" -v d="$idle_seconds" \
+    'BEGIN {printf "%.2f %.3f\n", (s1 - s0) / d, t / hz / d * 100}'
 }
 
 # Qt replaces the main window's native window when the first video view or browser comes
