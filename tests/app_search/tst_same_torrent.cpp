@@ -1,6 +1,7 @@
-// Rows of the same torrent from several sources: the mark on the group's first row, the
-// details line naming the other sources, and 合并相同资源 hiding and showing the later
-// rows with every count unchanged. Also the status label's tooltip of the four sources.
+// Rows of the same torrent from several sources: 合并相同资源 hiding and showing the
+// later rows with every count unchanged, and while merged the mark on the group's first
+// row and the details line naming the other sources; keys that see only shown rows.
+// Also the status label's tooltip of the four sources.
 
 #include "search_test_support.h"
 
@@ -9,6 +10,7 @@
 #include "sample_pages.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +92,15 @@ QStringList visibleTitles(const QListWidget *list)
     return titles;
 }
 
+// The mark's orange left of its number, on the first row as the list draws it.
+bool markDrawnOnFirstRow(QListWidget *list)
+{
+    const QImage drawn = list->viewport()->grab().toImage();
+    const QRect row = list->visualItemRect(list->item(0));
+    const QPoint inMark(row.right() - 2 - 18 + 4, row.top() + 2 + 9);
+    return drawn.pixelColor(inMark * drawn.devicePixelRatio()) == QColor(0xd9, 0x82, 0x2b);
+}
+
 }  // namespace
 
 class SameTorrentTest : public QObject {
@@ -98,6 +109,7 @@ private slots:
     void initTestCase() { QVERIFY(searchtest::world().port() > 0); }
     void markDetailsLineAndMergeToggle();
     void mergedFromTheStartWhenTheSettingSaysSo();
+    void keysAndActivationSeeOnlyShownRows();
     void statusTooltipListsEverySource();
 };
 
@@ -117,19 +129,24 @@ void SameTorrentTest::markDetailsLineAndMergeToggle()
     for (int row = 1; row < 4; ++row)
         QVERIFY(!list->item(row)->data(SearchPageFrontEnd::kSourceCountRole).isValid());
 
+    // Unmerged, neither the mark nor the details line shows: the details end with the
+    // source number.
+    QVERIFY(!markDrawnOnFirstRow(list));
     list->setCurrentRow(0);
     w.resultMenu().actionShowDetails->trigger();
     QCOMPARE(boxes.boxes.size(), size_t(1));
-    QVERIFY2(boxes.boxes[0].text.endsWith(QStringLiteral("\n\n同时收录于：来源 3")),
+    QVERIFY2(boxes.boxes[0].text.endsWith(QStringLiteral("\n\n文件分类：1")),
              qPrintable(boxes.boxes[0].text));
-    list->setCurrentRow(3);
-    w.resultMenu().actionShowDetails->trigger();
-    QVERIFY(!boxes.boxes[1].text.contains(QStringLiteral("同时收录于")));
 
     const QString statusText = status->text();
     const QString caption = w.windowTitle();
+    list->setCurrentRow(3);
     w.mainMenu().actionMergeSameTorrents->setChecked(true);
     QCOMPARE(visibleTitles(list), all.mid(0, 3));
+    QVERIFY(markDrawnOnFirstRow(list));
+    w.resultMenu().actionShowDetails->trigger();
+    QVERIFY2(boxes.boxes[1].text.endsWith(QStringLiteral("\n\n同时收录于：来源 3")),
+             qPrintable(boxes.boxes[1].text));
     // The selected later row was merged into the first: the actions now act on that.
     QCOMPARE(s.page->selectedResult(), 0);
     QCOMPARE(list->count(), 4);  // hidden, not removed
@@ -138,6 +155,7 @@ void SameTorrentTest::markDetailsLineAndMergeToggle()
     QCOMPARE(w.windowTitle(), caption);
     w.mainMenu().actionMergeSameTorrents->setChecked(false);
     QCOMPARE(visibleTitles(list), all);
+    QVERIFY(!markDrawnOnFirstRow(list));
 }
 
 void SameTorrentTest::mergedFromTheStartWhenTheSettingSaysSo()
@@ -146,6 +164,49 @@ void SameTorrentTest::mergedFromTheStartWhenTheSettingSaysSo()
     SearchedWindow s = searched(true);
     QVERIFY(s.window->mainMenu().actionMergeSameTorrents->isChecked());
     QCOMPARE(visibleTitles(s.window->searchControls().超级列表框1).size(), 3);
+}
+
+// Merged, the list shows same.mkv, one.mkv and two.mkv; the second same.mkv (row 3) is
+// hidden at the end.
+void SameTorrentTest::keysAndActivationSeeOnlyShownRows()
+{
+    BoxRecorder boxes;
+    SearchedWindow s = searched(true);
+    QListWidget *list = s.window->searchControls().超级列表框1;
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    const struct {
+        int from;
+        Qt::Key key;
+        int to;
+    } moves[] = {
+        {0, Qt::Key_End, 2},   {2, Qt::Key_Down, 2},     {0, Qt::Key_Up, 0},
+        {2, Qt::Key_Up, 1},    {0, Qt::Key_PageDown, 2}, {2, Qt::Key_PageUp, 0},
+        {2, Qt::Key_Home, 0},  {1, Qt::Key_Down, 2},
+        {3, Qt::Key_Up, 2},  // from a hidden row: the shown row before it
+    };
+    for (const auto &move : moves) {
+        list->setCurrentRow(move.from);
+        QTest::keyClick(list, move.key);
+        QVERIFY2(list->currentRow() == move.to,
+                 qPrintable(QStringLiteral("%1 from %2: %3")
+                                .arg(QKeySequence(move.key).toString())
+                                .arg(move.from)
+                                .arg(list->currentRow())));
+        QVERIFY(list->item(move.to)->isSelected());
+    }
+
+    QSignalSpy activated(s.page, &SearchPage::resultActivated);
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.first().first().toInt(), 2);
+    // A hidden row is never the selected result.
+    list->setCurrentRow(3);
+    QCOMPARE(s.page->selectedResult(), -1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(activated.size(), 1);
 }
 
 void SameTorrentTest::statusTooltipListsEverySource()

@@ -7,7 +7,7 @@ void SameTorrentMark::paint(QPainter *painter, const QStyleOptionViewItem &optio
 {
     QStyledItemDelegate::paint(painter, option, index);
     const QVariant count = index.data(m_role);
-    if (!count.isValid())
+    if (!m_shown || !count.isValid())
         return;
     constexpr int diameter = 18;
     const QRect mark(option.rect.right() - diameter - 2, option.rect.top() + 2, diameter, diameter);

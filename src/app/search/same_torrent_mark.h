@@ -1,6 +1,7 @@
 #pragma once
-// Draws the result list's items as usual, plus a small round mark with a number in the
-// top right corner of an item whose data holds one (how many sources list the torrent).
+// Draws the result list's items as usual, plus, while the marks are shown, a small round
+// mark with a number in the top right corner of an item whose data holds one (how many
+// sources list the torrent).
 
 #include <QStyledItemDelegate>
 
@@ -10,9 +11,12 @@ public:
     {
     }
 
+    void setShown(bool shown) { m_shown = shown; }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
 private:
     int m_role;
+    bool m_shown = false;
 };

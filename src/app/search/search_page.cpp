@@ -13,7 +13,61 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace search = btseeker::search;
+
+namespace {
+
+// The row a navigation key moves the list's current row to, counting shown rows only
+// (merged groups hide rows); -1 for any other key or when no row is shown.
+int shownRowFor(const QListWidget &list, int key)
+{
+    std::vector<int> shown;
+    for (int row = 0; row < list.count(); ++row)
+        if (!list.item(row)->isHidden())
+            shown.push_back(row);
+    if (shown.empty())
+        return -1;
+    const int current = list.currentRow();
+    // Position of the current row among the shown ones; a hidden or missing current
+    // row stands before the first shown row after it.
+    const auto at = std::lower_bound(shown.begin(), shown.end(), current);
+    const int here = int(at - shown.begin());
+    const bool onShown = at != shown.end() && *at == current;
+    const int last = int(shown.size()) - 1;
+    const int rowHeight = std::max(1, list.visualItemRect(list.item(shown.front())).height());
+    const int page = std::max(1, list.viewport()->height() / rowHeight - 1);
+    int to = here;
+    switch (key) {
+    case Qt::Key_Up:
+        to = here - 1;
+        break;
+    case Qt::Key_Down:
+        to = onShown ? here + 1 : here;
+        break;
+    case Qt::Key_PageUp:
+        to = here - page;
+        break;
+    case Qt::Key_PageDown:
+        to = here + page;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = last;
+        break;
+    default:
+        return -1;
+    }
+    if (current < 0)
+        to = key == Qt::Key_End ? last : 0;
+    return shown[std::clamp(to, 0, last)];
+}
+
+}  // namespace
 
 SearchPage::SearchPage(MainWindow &window, search::FetchFunction fetch)
     : QObject(&window),
@@ -96,7 +150,7 @@ int SearchPage::selectedResult() const
 {
     const QListWidget *list = m_controls.超级列表框1;
     const int row = list->currentRow();
-    if (row < 0 || !list->item(row)->isSelected())
+    if (row < 0 || !list->item(row)->isSelected() || list->item(row)->isHidden())
         return -1;
     return row < m_frontEnd.results().listedCount() ? row : -1;
 }
@@ -135,10 +189,22 @@ bool SearchPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == list && type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             activateResult();
             return true;
+        }
+        // The list's own moves land on hidden rows and misjudge pages while rows are
+        // hidden; these count shown rows only.
+        const Qt::KeyboardModifiers mods = keyEvent->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier) {
+            const int row = shownRowFor(*list, key);
+            if (row >= 0) {
+                list->setCurrentRow(row);
+                list->scrollToItem(list->item(row));
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

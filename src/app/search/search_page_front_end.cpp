@@ -25,7 +25,8 @@ SearchPageFrontEnd::SearchPageFrontEnd(MainWindow &window)
     : m_window(window), m_controls(window.searchControls())
 {
     QListWidget *list = m_controls.超级列表框1;
-    list->setItemDelegate(new SameTorrentMark(kSourceCountRole, list));
+    m_mark = new SameTorrentMark(kSourceCountRole, list);
+    list->setItemDelegate(m_mark);
 }
 
 void SearchPageFrontEnd::statusChanged(const std::string &caption, const std::string &titleLabel)
@@ -80,7 +81,7 @@ std::string SearchPageFrontEnd::shownDetails(int index) const
     const auto result = m_store.resultAt(index);
     if (!result)
         return {};
-    if (m_groups.firstOf(index) != index)
+    if (!m_merge || m_groups.firstOf(index) != index)
         return result->details;
     return result->details + search::alsoListedLine(m_groups.sourcesOf(index), result->source);
 }
@@ -89,6 +90,8 @@ void SearchPageFrontEnd::setMergeSameTorrents(bool merge)
 {
     m_merge = merge;
     QListWidget *list = m_controls.超级列表框1;
+    m_mark->setShown(merge);
+    list->viewport()->update();
     for (int row = 0; row < list->count() && row < m_groups.rowCount(); ++row)
         list->item(row)->setHidden(merge && m_groups.firstOf(row) != row);
     // A selected row that is now hidden hands its selection to its group's first row.

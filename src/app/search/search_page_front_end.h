@@ -15,6 +15,7 @@
 #include <vector>
 
 class MainWindow;
+class SameTorrentMark;
 class SearchPageControls;
 
 class SearchPageFrontEnd final : public QObject, public btseeker::search::SearchFrontEnd {
@@ -32,11 +33,12 @@ public:
 
     // UI thread from here on.
     const btseeker::search::ResultStore &results() const { return m_store; }
-    // The details text the details box shows: a group's first row also names the
-    // other sources that list the same torrent.
+    // The details text the details box shows: while merged, a group's first row also
+    // names the other sources that list the same torrent.
     std::string shownDetails(int index) const;
-    // Hides (true) or shows the later rows of every same-torrent group; the store and
-    // every count stay as they are.
+    // Hides (true) or shows the later rows of every same-torrent group, and shows the
+    // marks on the groups' first rows only while merged; the store and every count stay
+    // as they are.
     void setMergeSameTorrents(bool merge);
 
     // Item data of a group's first row: how many sources list the torrent.
@@ -56,5 +58,6 @@ private:
     btseeker::search::ResultStore m_store;
     btseeker::search::SameTorrentGroups m_groups;
     bool m_merge = false;
+    SameTorrentMark *m_mark = nullptr;  // the list's delegate
     std::vector<std::string> m_selectorItems;  // what 组合框1 holds
 };
