@@ -1,4 +1,5 @@
 #include "app/app_main.h"
+#include "app/desktop/process_end.h"
 #include "app/desktop/relaunch.h"
 
 #include <cerrno>
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     // The window with its engine, workers and browsers is gone: the process ends at once.
     // The application object's teardown (the browser engine's global shutdown) and the
     // static destructors would hold it a tenth of a second and more, several tenths
-    // under load, and release nothing that the end of the process does not.
-    std::fflush(nullptr);
-    std::_Exit(status);
+    // under load, and release nothing that the end of the process does not, except the
+    // clipboard, which is handed to the clipboard manager first.
+    btseeker::app::endProcessAtOnce(status);
 }
