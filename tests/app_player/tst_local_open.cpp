@@ -250,6 +250,7 @@ void LocalOpenTest::theTypedAddressRule()
         {"MAGNET:?XT=URN:BTIH:ABCDEF", ""},
         {"http://127.0.0.1:9/movie.mp4", ""},
     };
+    bool byEnter = false;  // confirmed by 确定按钮 and by Enter in turn
     for (const auto &c : cases) {
         const QString typed = QString::fromLatin1(c.typed);
         window().mainMenu().actionOpenUrl->trigger();
@@ -257,7 +258,11 @@ void LocalOpenTest::theTypedAddressRule()
         QVERIFY(dialog->isVisible());
         dialog->编辑框1->setText(typed);
         const int lookups = m_services->requestsContaining("/req_subBT/");
-        dialog->确定按钮->click();
+        if (byEnter)
+            QTest::keyClick(dialog->编辑框1, Qt::Key_Return);
+        else
+            dialog->确定按钮->click();
+        byEnter = !byEnter;
         QVERIFY(!dialog->isVisible());
         if (c.lookupHash.empty()) {
             QCOMPARE(QString::fromStdString(player().state().playAddress), typed);

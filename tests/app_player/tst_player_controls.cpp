@@ -52,9 +52,12 @@ private slots:
     void playPauseButtonsOverlayAndIndicatorToggleTheEngine();
     void muteTogglesAndTheSliderSeeks();
     void fullScreenCoversTheScreenAndRestoresTheLayout();
+    void aDoubleClickOnThePictureOnlySwitchesFullScreen_data();
+    void aDoubleClickOnThePictureOnlySwitchesFullScreen();
     void theListButtonStopAndThePlayerMenu();
     void aStopWhileOpeningEndsWithTheIdlePanel();
     void aStillPointerIsHiddenButTheControlBarStays();
+    void inFullScreenTheBarGoesWithAStillPointer();
 
 private:
     MainWindow &window() { return m_bound->window(); }
@@ -163,11 +166,7 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
     QVERIFY(!bar()->全屏按钮->isHidden() && bar()->全屏还原按钮->isHidden());
     QVERIFY(window().playerMenu().actionFullScreen->isVisible());
 
-    // A double click on the video: full screen, the video paused as before.
-    sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonPress, Qt::LeftButton);
-    sendMouse(window().playerControls().播放遮挡标签, QEvent::MouseButtonDblClick, Qt::LeftButton);
-    QVERIFY(player().fullScreen());
-    QCOMPARE(engine().GetState(), PlayerEngine::kPaused);
+    player().setFullScreen(true);
     // Escape leaves full screen; outside it, Escape is not taken.
     window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window()));
@@ -181,6 +180,36 @@ void PlayerControlsTest::fullScreenCoversTheScreenAndRestoresTheLayout()
     bar()->停止按钮->click();
     QTRY_VERIFY(!player().fullScreen());
     QTRY_COMPARE(window().geometry(), normal);
+}
+
+void PlayerControlsTest::aDoubleClickOnThePictureOnlySwitchesFullScreen_data()
+{
+    QTest::addColumn<bool>("secondOnIndicator");
+    QTest::newRow("both clicks on the picture") << false;
+    // The indicator stands in the middle of the picture: a first click that paused or
+    // resumed at once would let it take the second.
+    QTest::newRow("second click on the indicator") << true;
+}
+
+void PlayerControlsTest::aDoubleClickOnThePictureOnlySwitchesFullScreen()
+{
+    QFETCH(bool, secondOnIndicator);
+    QWidget *overlay = window().playerControls().播放遮挡标签;
+    QWidget *second = secondOnIndicator ? static_cast<QWidget *>(window().companions().播放暂停窗口) : overlay;
+    const auto *clickToggle = player().findChild<QTimer *>(QStringLiteral("clickToggle"));
+    QVERIFY(clickToggle);
+    for (const bool fullScreen : {true, false}) {
+        sendMouse(overlay, QEvent::MouseButtonPress, Qt::LeftButton);
+        sendMouse(overlay, QEvent::MouseButtonRelease, Qt::LeftButton);
+        sendMouse(second, QEvent::MouseButtonDblClick, Qt::LeftButton);
+        sendMouse(second, QEvent::MouseButtonRelease, Qt::LeftButton);
+        QCOMPARE(player().fullScreen(), fullScreen);
+        QTRY_VERIFY(!clickToggle->isActive());
+        QCOMPARE(engine().GetState(), PlayerEngine::kPaused);
+    }
+    // One click alone still plays.
+    sendMouse(overlay, QEvent::MouseButtonPress, Qt::LeftButton);
+    QVERIFY(reaches(PlayerEngine::kPlaying));
 }
 
 void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
@@ -200,7 +229,7 @@ void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
     QVERIFY(reaches(PlayerEngine::kNothingOpen));
     QVERIFY(window().companions().打开媒体窗口->isVisible());
     QCOMPARE(window().companions().打开媒体窗口->标签1->text(), QString());
-    QVERIFY(!player().panel().showsPicture());
+    QVERIFY(player().panel().showsPicture());
 }
 
 // Stop before the engine has said anything more than "opening": the closing is not
@@ -219,7 +248,7 @@ void PlayerControlsTest::aStopWhileOpeningEndsWithTheIdlePanel()
     QVERIFY(!player().state().openPending && !player().state().lookupBusy);
     QVERIFY(window().companions().打开媒体窗口->isVisible());
     QCOMPARE(window().companions().打开媒体窗口->标签1->text(), QString());
-    QVERIFY(!player().panel().showsPicture());
+    QVERIFY(player().panel().showsPicture());
 }
 
 void PlayerControlsTest::aStillPointerIsHiddenButTheControlBarStays()
@@ -240,6 +269,32 @@ void PlayerControlsTest::aStillPointerIsHiddenButTheControlBarStays()
     QVERIFY(bar()->isVisible());
     sendMouse(bar()->进度滑块条, QEvent::MouseMove);
     QVERIFY(!timer->isActive());
+}
+
+void PlayerControlsTest::inFullScreenTheBarGoesWithAStillPointer()
+{
+    QWidget *overlay = window().playerControls().播放遮挡标签;
+    sendMouse(overlay, QEvent::MouseMove);
+    player().setFullScreen(true);
+    QVERIFY(bar()->isVisible());
+    // Without a move after entering: the pointer and the bar go.
+    QTRY_VERIFY_WITH_TIMEOUT(!bar()->isVisible(), PlayerPage::kPointerIdleMs * 3);
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    sendMouse(overlay, QEvent::MouseMove);
+    QVERIFY(bar()->isVisible());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar()->isVisible(), PlayerPage::kPointerIdleMs * 3);
+    // A key of the player brings it back, and it goes again.
+    QTest::keyClick(&window(), Qt::Key_Up);
+    QVERIFY(bar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar()->isVisible(), PlayerPage::kPointerIdleMs * 3);
+    // Back in the window the bar is there, and stays with a still pointer.
+    player().setFullScreen(false);
+    QVERIFY(bar()->isVisible());
+    sendMouse(overlay, QEvent::MouseMove);
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::overrideCursor() != nullptr,
+                             PlayerPage::kPointerIdleMs * 3);
+    QVERIFY(bar()->isVisible());
 }
 
 QTEST_MAIN(PlayerControlsTest)

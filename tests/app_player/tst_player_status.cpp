@@ -116,7 +116,7 @@ void PlayerStatusTest::oneStepPerStateAndProgress()
         // name, engine {P, S}, lookupBusy, openPending, on the player page,
         //   caption, picture, panel, translucent, play button, indicator,
         //   lookupBusy after, openPending after
-        {"idle", {0, 0}, N, N, Y, /**/ none, N, Y, N, Y, N, /**/ N, N},
+        {"idle", {0, 0}, N, N, Y, /**/ none, Y, Y, N, Y, N, /**/ N, N},
         {"idle while a lookup runs", {0, 0}, Y, N, Y, /**/ kKeep, Y, Y, N, Y, N, /**/ Y, N},
         {"idle, an open pending", {0, 0}, N, Y, Y, /**/ kKeep, Y, Y, N, Y, N, /**/ N, Y},
         {"opening", {0, 1}, Y, Y, Y,
@@ -132,7 +132,7 @@ void PlayerStatusTest::oneStepPerStateAndProgress()
         {"playing, refilling the cache", {80, 5}, Y, N, Y,
          /**/ QStringLiteral("正在缓冲，已完成80%"), Y, Y, Y, N, N, /**/ Y, N},
         {"closing", {0, 6}, Y, N, Y, /**/ kKeep, Y, Y, N, Y, N, /**/ Y, N},
-        {"idle on another page", {0, 0}, N, N, N, /**/ none, N, N, N, Y, N, /**/ N, N},
+        {"idle on another page", {0, 0}, N, N, N, /**/ none, Y, N, N, Y, N, /**/ N, N},
     };
     for (const StepCase &c : cases) {
         init();
@@ -227,7 +227,7 @@ void PlayerStatusTest::transitionsEndOpensAndClosingsBetweenTicks()
     QCOMPARE(m_closings, 1);
     QVERIFY(!m_state.lookupBusy && !m_state.openPending);
     QCOMPARE(label->text(), QString());  // at the transition, before any tick
-    QVERIFY(!m_panel->showsPicture());
+    QVERIFY(m_panel->showsPicture());    // idleLogo again
     QVERIFY(m_window->companions().打开媒体窗口->isVisible());
 
     // A medium that plays and ends between two ticks: both ticks see 0.

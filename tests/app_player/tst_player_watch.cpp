@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -172,6 +173,29 @@ void PlayerWatchTest::keysDriveThePlayerButNotATextField()
     QSignalSpy next(bar()->下一个按钮, &QAbstractButton::clicked);
     key(Qt::Key_N);
     QCOMPARE(next.count(), 1);
+
+    // With the play list's keyboard (after a double click on a row) the player's keys
+    // act; the keys that move the list's highlight stay with the list.
+    QTreeWidget *list = window().companions().播放列表窗口->文件列表框;
+    list->clear();
+    for (const char *row : {"a.mkv", "b.mkv"})
+        list->addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(row)}));
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(reaches(PlayerEngine::kPlaying));
+    QTest::keyClick(list, Qt::Key_K);
+    QVERIFY(reaches(PlayerEngine::kPaused));
+    QTest::keyClick(list, Qt::Key_M);
+    QVERIFY(player().muted());
+    QTest::keyClick(list, Qt::Key_M);
+    QVERIFY(!player().muted());
+    QTest::keyClick(list, Qt::Key_F);
+    QVERIFY(player().fullScreen());
+    QTest::keyClick(list, Qt::Key_F);
+    QVERIFY(!player().fullScreen());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentItem(), list->topLevelItem(1));
+    QCOMPARE(volume->value(), 45);
     int dialogs = 0;
     m_bound->player.localOpen->setFileChooser([&](QWidget *, const QString &, const QString &) {
         ++dialogs;

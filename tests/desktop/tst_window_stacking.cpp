@@ -4,9 +4,12 @@
 #include "app/frame/companion_windows.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
+#include "app/windowing/window_fade.h"
+#include "app/windowing/window_stacking.h"
 #include "x_window_state.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QOpenGLWidget>
 #include <QPointer>
@@ -16,6 +19,7 @@
 
 #include <memory>
 
+using btseeker::app::StackingOrder;
 using namespace desktop_test;
 
 namespace {
@@ -41,6 +45,8 @@ private slots:
     void unownedBoxesComeUpAboveTheAlwaysOnTopWindow_data();
     void unownedBoxesComeUpAboveTheAlwaysOnTopWindow();
     void companionsFollowANewNativeWindow();
+    void theOpenMediaPanelComesUpUnderThePlayersOtherWindows();
+    void startUpBoxesComeCentredOneAfterTheOther();
 
 private:
     // 关于播放器 and its close: the window is always on top afterwards.
@@ -168,6 +174,99 @@ void WindowStackingTest::companionsFollowANewNativeWindow()
     QTRY_VERIFY_WITH_TIMEOUT(managed(list), kWmTimeoutMs);
     QCOMPARE(transientFor(list), xid(&w));
     QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(list, &w), kWmTimeoutMs);
+}
+
+// When a file ends the panel is shown again, over the play list, the control bar and
+// the open-address dialog that are already there; clicked, the window manager raises it.
+void WindowStackingTest::theOpenMediaPanelComesUpUnderThePlayersOtherWindows()
+{
+    MainWindow &w = *m_window;
+    w.showPlayerPage();
+    OpenMediaWindow *panel = w.companions().打开媒体窗口;
+    panel->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!managed(panel), kWmTimeoutMs);
+    OpenAddressWindow *dialog = w.companions().openAddressWindow();
+    const QList<QWidget *> above = {w.companions().播放列表窗口, w.companions().播放控件窗口, dialog};
+    for (QWidget *window : above) {
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(managed(window), kWmTimeoutMs);
+    }
+    const auto underAll = [&] {
+        for (QWidget *window : above)
+            if (!stackedAbove(window, panel))
+                return false;
+        return true;
+    };
+    panel->show();
+    QTRY_VERIFY_WITH_TIMEOUT(managed(panel) && underAll(), kWmTimeoutMs);
+    QVERIFY(StackingOrder::shownToUser(w.companions().播放列表窗口));
+
+    panel->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(activeWindow() == xid(panel) && underAll(), kWmTimeoutMs);
+}
+
+// A refused argument and the update question, both asked for before the window has
+// come up: each waits for the window's place and for the other box.
+void WindowStackingTest::startUpBoxesComeCentredOneAfterTheOther()
+{
+    m_window.reset();
+    btseeker::config::Settings settings;
+    settings.makerHost = "127.0.0.1:1";
+    m_window = std::make_unique<MainWindow>(settings);
+    MainWindow &w = *m_window;
+    // Looks at the screen from inside the boxes' loops; closes each box once the window
+    // manager has it centred on the window.
+    QStringList shown;
+    QStringList faults;
+    QPoint lastOffCentre;
+    QTimer look;
+    look.setInterval(20);
+    QElapsedTimer boxUp;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!boxUp.isValid())
+            boxUp.start();
+        if (boxUp.elapsed() > kWmTimeoutMs) {  // the checks below have failed for good
+            faults << QStringLiteral("%1 off centre by %2, %3")
+                          .arg(box->windowTitle())
+                          .arg(lastOffCentre.x())
+                          .arg(lastOffCentre.y());
+            box->close();
+            boxUp.invalidate();
+            return;
+        }
+        if (!managed(box))
+            return;
+        if (btseeker::app::fadeInRunning(&w) || !w.windowHandle()->isExposed())
+            faults << QStringLiteral("a box before the window was in place");
+        int boxesOnScreen = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            boxesOnScreen += qobject_cast<QMessageBox *>(top) && top->isVisible();
+        if (boxesOnScreen != 1)
+            faults << QStringLiteral("%1 boxes at once").arg(boxesOnScreen);
+        lastOffCentre = box->frameGeometry().center() - w.frameGeometry().center();
+        if (lastOffCentre.manhattanLength() > 4)
+            return;  // the window manager may still be placing it
+        shown << box->windowTitle();
+        box->close();
+        boxUp.invalidate();
+    });
+    look.start();
+    int answered = 0;
+    const auto ask = [&](const QString &caption) {
+        MessageBoxes::ask({&w, QMessageBox::Information, caption, caption, QMessageBox::Ok});
+        ++answered;
+    };
+    QTimer::singleShot(0, this, [&] { ask(QStringLiteral("无法打开")); });
+    QTimer::singleShot(0, this, [&] { ask(QStringLiteral("软件更新")); });
+    w.showWithFade();
+    QTRY_COMPARE_WITH_TIMEOUT(answered, 2, kWmTimeoutMs * 3);
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    shown.sort();
+    QCOMPARE(shown, (QStringList{QStringLiteral("无法打开"), QStringLiteral("软件更新")}));
 }
 
 QTEST_MAIN(WindowStackingTest)

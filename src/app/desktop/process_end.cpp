@@ -1,6 +1,6 @@
 #include "app/desktop/process_end.h"
 
-#include "app/frame/window_stacking.h"
+#include "app/windowing/window_stacking.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>

@@ -3,6 +3,7 @@
 #include "app/desktop/product.h"
 #include "app/frame/roster_look.h"
 #include "app/windowing/window_fade.h"
+#include "app/windowing/window_stacking.h"
 #include "app/widgets/artwork.h"
 #include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
@@ -184,6 +185,8 @@ OpenAddressWindow::OpenAddressWindow(QWidget *owner) : QWidget(owner, companionW
         hide();
         emit addressConfirmed(text);
     });
+    // Enter in the box confirms, as a click on 确定按钮 does.
+    connect(编辑框1, &QLineEdit::returnPressed, 确定按钮, &QAbstractButton::click);
     connect(取消按钮, &QAbstractButton::clicked, this, &QWidget::hide);
     connect(关闭按钮, &QAbstractButton::clicked, this, &QWidget::hide);
 }
@@ -261,8 +264,10 @@ CompanionWindows::CompanionWindows(QWidget *window)
       播放暂停窗口(new PlayPauseWindow(window)),
       打开媒体窗口(new OpenMediaWindow(window)),
       m_window(window),
-      m_stack(new CompanionStack(window))
+      m_stack(new CompanionStack(window)),
+      m_stacking(new StackingOrder(window))
 {
+    // The open-media panel lies under everything else of the player.
     for (QWidget *companion : {static_cast<QWidget *>(打开媒体窗口),
                                static_cast<QWidget *>(播放暂停窗口),
                                static_cast<QWidget *>(播放列表窗口),
@@ -270,6 +275,8 @@ CompanionWindows::CompanionWindows(QWidget *window)
     {
         companion->hide();  // children of a window are shown with it unless hidden
         m_stack->add(companion);
+        if (!companionsAreOverlays())
+            m_stacking->add(companion);
     }
 }
 
@@ -279,6 +286,8 @@ OpenAddressWindow *CompanionWindows::openAddressWindow()
         m_openAddressWindow = new OpenAddressWindow(m_window);
         m_openAddressWindow->hide();
         m_stack->add(m_openAddressWindow);
+        if (!companionsAreOverlays())
+            m_stacking->add(m_openAddressWindow);
     }
     return m_openAddressWindow;
 }

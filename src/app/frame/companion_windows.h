@@ -18,6 +18,10 @@ class QTreeWidget;
 class ImageButton;
 class SliderBar;
 
+namespace btseeker::app {
+class StackingOrder;
+}
+
 // 播放控件窗口: the player control bar, 1400 x 42.
 class PlayerControlWindow : public QWidget {
     Q_OBJECT
@@ -134,6 +138,9 @@ public:
     OpenMediaWindow *打开媒体窗口;
     // Created on first use, then only hidden.
     OpenAddressWindow *openAddressWindow();
+    // The same order for top-level companions (where the platform places windows),
+    // with any modal box above them all.
+    btseeker::app::StackingOrder &stacking() { return *m_stacking; }
 
     // The panel under the indicator, the list and the bar, the open-address window above
     // them all (overlays only; see companion_placement.h).
@@ -142,5 +149,6 @@ public:
 private:
     QWidget *m_window;
     btseeker::app::CompanionStack *m_stack;
+    btseeker::app::StackingOrder *m_stacking;  // top-level companions
     OpenAddressWindow *m_openAddressWindow = nullptr;
 };

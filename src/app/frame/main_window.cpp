@@ -151,7 +151,7 @@ void MainWindow::runFirstActivation()
     m_playerControls->applyGeometry(layout);
 
     placeOwnedWindows(true);
-    m_companions->打开媒体窗口->raise();
+    m_companions->stacking().restack();
 
     loadPlayChannels();
     emit firstActivationFinished();

@@ -22,7 +22,10 @@ public:
     // Returns the button the user pressed (or the hook's answer).
     using Hook = std::function<QMessageBox::StandardButton(const MessageBoxRequest &)>;
 
-    // Shows a modal box with plain text and waits for the answer.
+    // Shows a modal box with plain text and waits for the answer. Boxes come one after
+    // the other: one asked for while another is open waits until that one is closed, and
+    // one asked for while the owner's window is still coming up (not yet on screen, or
+    // fading in) waits until it is there, so that it is centred on the window's place.
     static QMessageBox::StandardButton ask(const MessageBoxRequest &request);
 
     // Convenience forms.

@@ -206,7 +206,6 @@ void LocalOpen::showInPlayList(const QFileInfoList &files)
     if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();
     m_window.companions().播放列表窗口->show();
-    m_window.companions().播放列表窗口->raise();
 }
 
 void LocalOpen::openAddress()

@@ -66,11 +66,35 @@ const QString &PlayerKeys::keyListText()
     return text;
 }
 
+namespace {
+
+// The play list keeps the keys that move its highlight.
+bool movesInTheList(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 bool PlayerKeys::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !takesKeysFrom(watched))
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == m_window.companions().播放列表窗口
+        && movesInTheList(key->key()))
+        return false;
     if (!act(key->key(), key->modifiers()))
         return false;
     event->accept();
@@ -84,11 +108,11 @@ bool PlayerKeys::takesKeysFrom(QObject *receiver) const
         return false;
     if (isTextField(widget) || isTextField(QApplication::focusWidget()))
         return false;
-    // The play list keeps its arrows and Enter for choosing a row.
     const QWidget *top = widget->window();
     return top == &m_window || top == m_window.companions().播放控件窗口
            || top == m_window.companions().播放暂停窗口
-           || top == m_window.companions().打开媒体窗口;
+           || top == m_window.companions().打开媒体窗口
+           || top == m_window.companions().播放列表窗口;
 }
 
 bool PlayerKeys::act(int key, Qt::KeyboardModifiers modifiers)
@@ -126,12 +150,10 @@ void PlayerKeys::changeVolume(int step)
     volume->setValue(qBound(volume->minimum(), volume->value() + step, volume->maximum()));
 }
 
-// As after a mouse move: the bar shows, and goes again with the pointer once it is still.
+// As after a mouse move: the bar shows, and in full screen goes again with the pointer
+// once it is still.
 void PlayerKeys::showControlBarBriefly()
 {
-    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
-    if (!bar->isVisible())
-        bar->show();
-    bar->raise();
+    m_player.showControlBar();
     m_window.playerControls().隐藏鼠标时钟->start(PlayerPage::kPointerIdleMs);
 }

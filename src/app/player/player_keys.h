@@ -2,10 +2,12 @@
 // The player's keys, on the player page and in full screen: Space and K play/pause, the
 // arrows seek 5 s (30 s with Shift) and change the volume by 5, M mutes, F and Enter
 // switch full screen, N plays the next row, Ctrl+O opens a file. Escape stays with the
-// full-screen shortcut of the player page. Keys typed into a text field, or into a window
-// other than the main window and its control bar, indicator and open-media panel, are
-// left alone. The control bar shows while a key acts, as on a mouse move. The "快捷键"
-// item of the player menu lists the keys.
+// full-screen shortcut of the player page. They act while the player page is shown and
+// the key goes to the main window or one of its four companion windows; keys typed into
+// a text field, and the play list's own keys for moving its highlight (up, down, page
+// up and down, home, end), are left alone. The control bar shows while a key acts, as
+// on a mouse move, and in full screen goes again with the pointer once it is still. The
+// "快捷键" item of the player menu lists the keys.
 
 #include <QObject>
 #include <QString>

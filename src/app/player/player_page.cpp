@@ -3,6 +3,7 @@
 #include "app/frame/companion_windows.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
+#include "app/windowing/window_stacking.h"
 #include "app/player/player_page_status.h"
 #include "app/text/gbk_text.h"
 #include "app/widgets/flat_button.h"
@@ -12,6 +13,7 @@
 #include "playback/player_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <QCursor>
@@ -67,6 +69,15 @@ PlayerPage::PlayerPage(MainWindow &window, PlayerOptions options)
                 this, [this, oldState, newState] { engineTransition(oldState, newState); },
                 Qt::QueuedConnection);
     });
+
+    // A click on the picture plays or pauses once it is clear that no second click
+    // follows: a double click only switches full screen, and the indicator a first
+    // click would bring up cannot take the second.
+    m_clickToggle = new QTimer(this);
+    m_clickToggle->setObjectName(QStringLiteral("clickToggle"));
+    m_clickToggle->setSingleShot(true);
+    m_clickToggle->setInterval(QApplication::doubleClickInterval());
+    connect(m_clickToggle, &QTimer::timeout, this, &PlayerPage::togglePlay);
 
     bindControlBar();
     bindOverlay();
@@ -223,6 +234,12 @@ void PlayerPage::togglePlay()
         m_engine->Pause();
 }
 
+void PlayerPage::doubleClicked()
+{
+    m_clickToggle->stop();
+    toggleFullScreen();
+}
+
 void PlayerPage::stop() { m_engine->Close(); }
 
 void PlayerPage::toggleMute()
@@ -241,12 +258,11 @@ void PlayerPage::toggleMute()
 void PlayerPage::togglePlayList()
 {
     QWidget *list = m_window.companions().播放列表窗口;
-    if (list->isVisible()) {
+    if (btseeker::app::StackingOrder::shownToUser(list)) {
         list->hide();
         return;
     }
     list->show();
-    list->raise();
 }
 
 void PlayerPage::endPlay()
@@ -368,17 +384,14 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
         switch (type) {
         case QEvent::MouseButtonPress:
             if (button() == Qt::LeftButton)
-                togglePlay();
+                m_clickToggle->start();
             else if (button() == Qt::RightButton)
                 m_window.playerMenu().menu->popup(
                     static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
             return true;
         case QEvent::MouseButtonDblClick:
-            // The press before it paused or resumed; a double click only changes the layout.
-            if (button() == Qt::LeftButton) {
-                togglePlay();
-                toggleFullScreen();
-            }
+            if (button() == Qt::LeftButton)
+                doubleClicked();
             return true;
         case QEvent::MouseMove:
             // Taken here: passed on, it would reach the main window and show the pointer.
@@ -398,9 +411,14 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
     }
 
     if (watched == m_window.companions().播放暂停窗口) {
-        if (type == QEvent::MouseButtonPress
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            togglePlay();
+        const bool left = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+                          && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        if (left && type == QEvent::MouseButtonPress) {
+            m_clickToggle->start();
+            return true;
+        }
+        if (left) {
+            doubleClicked();
             return true;
         }
         if (type == QEvent::MouseMove)
@@ -449,6 +467,12 @@ void PlayerPage::hidePointerWhenStill()
     m_controls.隐藏鼠标时钟->stop();
     if (!QGuiApplication::overrideCursor())
         QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    // In full screen the bar would cover the picture for good: it goes with the pointer.
+    PlayerControlWindow *bar = m_window.companions().播放控件窗口;
+    if (m_fullScreen && bar->isVisible()) {
+        bar->hide();
+        m_barHiddenWhenStill = true;
+    }
 }
 
 void PlayerPage::showControlBar()
@@ -456,7 +480,7 @@ void PlayerPage::showControlBar()
     if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         return;
     PlayerControlWindow *bar = m_window.companions().播放控件窗口;
+    m_barHiddenWhenStill = false;
     if (!bar->isVisible())
         bar->show();
-    bar->raise();
 }

@@ -140,7 +140,12 @@ private:
     void centreOpenMediaPanel();
     void showPointer();
     void hidePointerWhenStill();
+public:
+    // The control bar on the player page, shown (again) after a move or a key.
     void showControlBar();
+
+private:
+    void doubleClicked();
 
     MainWindow &m_window;
     PlayerPageControls &m_controls;
@@ -150,7 +155,8 @@ private:
     btseeker::playback::PlaybackState m_state;
     PlayerPanel m_panel;
     PlayerStatusUpdater *m_status = nullptr;
-    QTimer *m_openWatch = nullptr;  // an open still in state 1 at its end has failed
+    QTimer *m_openWatch = nullptr;    // an open still in state 1 at its end has failed
+    QTimer *m_clickToggle = nullptr;  // a click on the picture waits for a second one
     bool m_engineChecked = false;
     bool m_fullScreen = false;
     bool m_windowGone = false;  // the window is being destroyed
@@ -159,4 +165,5 @@ private:
     bool m_muted = false;
     int m_volumeBeforeMute = 100;
     QPoint m_lastPointer;
+    bool m_barHiddenWhenStill = false;  // in full screen, with the pointer
 };

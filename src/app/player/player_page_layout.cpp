@@ -8,11 +8,13 @@
 #include "app/windowing/companion_placement.h"
 #include "app/frame/companion_windows.h"
 #include "app/frame/main_window.h"
+#include "app/windowing/window_stacking.h"
 #include "app/player/player_page.h"
 #include "app/widgets/image_button.h"
 #include "app/widgets/slider_bar.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
 #include <QScreen>
 #include <QShortcut>
@@ -54,6 +56,13 @@ void PlayerPage::setFullScreen(bool on)
     m_window.playerMenu().actionFullScreen->setVisible(!on);
     m_window.playerMenu().actionLeaveFullScreen->setVisible(on);
     m_leaveFullScreenKey->setEnabled(on);
+    if (on) {
+        // The bar goes with a pointer that stays still from here on.
+        m_lastPointer = QCursor::pos();
+        m_controls.隐藏鼠标时钟->start(kPointerIdleMs);
+    } else if (m_barHiddenWhenStill) {
+        showControlBar();
+    }
 }
 
 void PlayerPage::reapplyScreenMode()
@@ -102,11 +111,8 @@ void PlayerPage::showFullScreenLayout()
     setCompanionGeometry(m_window.companions().打开媒体窗口, screen);
     layOutControlBar();  // hidden windows get their resize events only when shown
     centreOpenMediaPanel();
-    for (QWidget *companion : {static_cast<QWidget *>(m_window.companions().打开媒体窗口),
-                               indicator, list, static_cast<QWidget *>(bar)})
-        if (companion->isVisible())
-            companion->raise();
     m_window.companions().stack().restack();
+    m_window.companions().stacking().restack();
 }
 
 void PlayerPage::restoreNormalLayout()

@@ -48,9 +48,9 @@ void PlayerPanel::setCaption(const QString &text)
     label->setText(text);
 }
 
-void PlayerPanel::clear()
+void PlayerPanel::showIdle()
 {
-    setPicture(false);
+    setPicture(true);
     setCaption({});
 }
 

@@ -20,8 +20,8 @@ public:
     void showStatus(const QString &text);
     // The caption only; the picture stays as it is.
     void setCaption(const QString &text);
-    // Nothing open and nothing asked for: no caption, no picture.
-    void clear();
+    // Nothing open and nothing asked for: no caption, and idleLogo.
+    void showIdle();
     // idleLogo, unless a picture is shown already.
     void restoreIdleLogo();
     void setShown(bool shown);

@@ -123,7 +123,7 @@ void PlayerStatusUpdater::transition(int, int newState)
 void PlayerStatusUpdater::showLoading(int progress, int state)
 {
     if (state == PlayerEngine::kNothingOpen && !m_state.lookupBusy && !m_state.openPending)
-        m_panel.clear();
+        m_panel.showIdle();
     if (state == PlayerEngine::kOpening)
         m_panel.setCaption(QStringLiteral("正在打开视频"));
 

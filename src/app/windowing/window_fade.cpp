@@ -117,6 +117,23 @@ std::vector<int> fadeInLevels(int stepDelay)
     return levels;
 }
 
+namespace {
+
+const QString &fadeInTimerName()
+{
+    static const QString name = QStringLiteral("fadeInTimer");
+    return name;
+}
+
+}  // namespace
+
+bool fadeInRunning(const QWidget *window)
+{
+    const auto *timer =
+        window->findChild<QTimer *>(fadeInTimerName(), Qt::FindDirectChildrenOnly);
+    return timer && timer->property("fadeDone").isNull();
+}
+
 void fadeInWindow(QWidget *window, QWidget *owner, int stepDelay)
 {
     window->setVisible(false);
@@ -133,17 +150,18 @@ void fadeInWindow(QWidget *window, QWidget *owner, int stepDelay)
 
     // The timer is a child of the window: deleting the window ends it. A new fade
     // replaces one still running.
-    const QString timerName = QStringLiteral("fadeInTimer");
-    for (QTimer *old : window->findChildren<QTimer *>(timerName, Qt::FindDirectChildrenOnly))
+    for (QTimer *old :
+         window->findChildren<QTimer *>(fadeInTimerName(), Qt::FindDirectChildrenOnly))
         delete old;
     auto *timer = new QTimer(window);
-    timer->setObjectName(timerName);
+    timer->setObjectName(fadeInTimerName());
     timer->setInterval(std::clamp(stepDelay, 0, 64));
     auto next = std::make_shared<std::size_t>(0);
     QObject::connect(timer, &QTimer::timeout, window, [window, timer, levels, next] {
         setWindowOpacity(window, 2, (*levels)[*next]);
         if (++*next == levels->size()) {
             timer->stop();
+            timer->setProperty("fadeDone", true);
             timer->deleteLater();
         }
     });

@@ -22,6 +22,8 @@ std::vector<int> fadeInLevels(int stepDelay);
 // and, once it has been painted, steps through fadeInLevels, one level per stepDelay
 // ms (0: next event loop turn). Every level reaches the display before the next.
 void fadeInWindow(QWidget *window, QWidget *owner, int stepDelay);
+// True from fadeInWindow until the window shows its last level.
+bool fadeInRunning(const QWidget *window);
 
 // Exit fade-out: 255, 251, ..., 3 (64 ticks) before the process ends.
 inline constexpr int fadeOutStart = 255;

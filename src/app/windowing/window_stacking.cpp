@@ -129,6 +129,44 @@ private:
 
 }  // namespace
 
+void StackingOrder::add(QWidget *window)
+{
+    m_windows.emplace_back(window);
+    window->installEventFilter(this);
+}
+
+void StackingOrder::restack()
+{
+    m_queued = false;
+    for (const QPointer<QWidget> &window : m_windows)
+        if (window && window->isVisible())
+            window->raise();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isModal() && top->isVisible())
+            top->raise();
+}
+
+bool StackingOrder::shownToUser(const QWidget *window)
+{
+    if (!window || !window->isVisible() || window->isMinimized())
+        return false;
+    const QWidget *owner = window->parentWidget();
+    return !owner || (owner->isVisible() && !owner->window()->isMinimized());
+}
+
+// The show event comes before the window is mapped, and a window manager puts a window
+// it maps on top, as it raises a window the user clicks: the order is made again after
+// that, from the event loop.
+bool StackingOrder::eventFilter(QObject *, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::WindowActivate) && !m_queued) {
+        m_queued = true;
+        QMetaObject::invokeMethod(this, &StackingOrder::restack, Qt::QueuedConnection);
+    }
+    return false;
+}
+
 void keepModalBoxesAbove(QWidget *anchor) { new ModalBoxAnchor(anchor); }
 
 void keepCompanionsTransient(QWidget *owner) { new CompanionKeeper(owner); }

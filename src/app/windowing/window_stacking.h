@@ -6,10 +6,40 @@
 // transient for it point at a window that no longer exists. These helpers change the
 // stacking of the native window that is there instead.
 
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
 class QWidget;
 struct xcb_connection_t;
 
 namespace btseeker::app {
+
+// One stacking order for a set of top-level windows, bottom to top in the order they
+// were added, with every modal box shown above them all. Whenever one of them is shown
+// it comes up where the order puts it, not on top: the shown ones are raised again in
+// order once it is on screen. Ends with its parent.
+class StackingOrder : public QObject {
+public:
+    explicit StackingOrder(QObject *parent) : QObject(parent) {}
+
+    // On top of the windows added before.
+    void add(QWidget *window);
+    // Raises the shown windows in order, then the shown modal boxes.
+    void restack();
+
+    // Shown, with its owner neither hidden nor minimised: a window of the order is then
+    // what the user sees, as no window below it in the order can cover it.
+    static bool shownToUser(const QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::vector<QPointer<QWidget>> m_windows;
+    bool m_queued = false;
+};
 
 // The application's X11 connection, null when it does not run on X11.
 xcb_connection_t *x11Connection();
