@@ -314,6 +314,7 @@ void OpeningArgumentsTest::eachKindOpensOnThePlayerPage()
     QTRY_COMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(1)->text(1), file("Clip.MP4"));
     QCOMPARE(playertest::fromGbk(player.state().playAddress), file("movie.mkv"));
+    QTRY_VERIFY(list->topLevelItem(0)->isSelected());  // the playing row shows
 
     // A folder: its files listed, nothing new plays.
     const std::string playing = player.state().playAddress;

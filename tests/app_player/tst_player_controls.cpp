@@ -230,6 +230,11 @@ void PlayerControlsTest::theListButtonStopAndThePlayerMenu()
     QVERIFY(window().companions().打开媒体窗口->isVisible());
     QCOMPARE(window().companions().打开媒体窗口->标签1->text(), QString());
     QVERIFY(player().panel().showsPicture());
+    // With nothing playing the menu opens from the panel over the picture.
+    sendMouse(window().companions().打开媒体窗口->标签1, QEvent::MouseButtonPress,
+              Qt::RightButton);
+    QTRY_VERIFY(window().playerMenu().menu->isVisible());
+    window().playerMenu().menu->hide();
 }
 
 // Stop before the engine has said anything more than "opening": the closing is not

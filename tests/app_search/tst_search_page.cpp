@@ -202,7 +202,21 @@ void SearchPageTest::failedOutcomesShowTheirBoxes()
 
     for (int source = 1; source <= 4; ++source)
         QVERIFY(searchtest::world().setFault(source, fault.toStdString()));
+    // The box stays open until the search's end has reached the page behind it: the
+    // welcome page comes only once it is closed.
+    bool welcomeUnderTheBox = true;
+    MessageBoxes::setHook([&](const MessageBoxRequest &request) {
+        boxes.boxes.push_back(request);
+        bool ended = false;
+        const QMetaObject::Connection end = connect(
+            bound.binding.searchPage, &SearchPage::searchFinished, this, [&] { ended = true; });
+        QTest::qWaitFor([&] { return ended; }, 10000);
+        disconnect(end);
+        welcomeUnderTheBox = w.searchControls().欢迎标签->isVisible();
+        return QMessageBox::Ok;
+    });
     QVERIFY(searchtest::searchWithEnter(bound, keyword));
+    QVERIFY(!welcomeUnderTheBox);
 
     QCOMPARE(boxes.boxes.size(), size_t(1));
     const MessageBoxRequest &box = boxes.boxes.front();

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace playback = btseeker::playback;
 using btseeker::app::toGbk;
@@ -185,7 +186,9 @@ void LocalOpen::openMediaFiles(const QStringList &paths)
     QFileInfoList files;
     for (const QString &path : paths)
         files << QFileInfo(path);
-    showInPlayList(files);
+    // The row that plays shows as the list's current one.
+    QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
+    showInPlayList(files, [list] { list->setCurrentItem(list->topLevelItem(0)); });
     playAddress(paths.front());
 }
 
@@ -196,13 +199,13 @@ void LocalOpen::listFolder(const QString &folder)
     showInPlayList(QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
-void LocalOpen::showInPlayList(const QFileInfoList &files)
+void LocalOpen::showInPlayList(const QFileInfoList &files, std::function<void()> listed)
 {
     PlayListFiller &list = m_online.playList();
     const PlayListFiller::FillHandle fill = list.restart();
     for (const QFileInfo &file : files)
         list.push(fill, {file.fileName(), file.filePath(), {}});
-    list.finish(fill, {});
+    list.finish(fill, std::move(listed));
     if (m_window.frame().高级选择夹1->currentIndex() != MainWindow::PlayerPage)
         m_window.showPlayerPage();
     m_window.companions().播放列表窗口->show();

@@ -62,7 +62,8 @@ public slots:
 
 private:
     void bindControls();
-    void showInPlayList(const QFileInfoList &files);
+    // listed runs once every row is in the list.
+    void showInPlayList(const QFileInfoList &files, std::function<void()> listed = {});
     // Hides the play list and the drop-down group and empties the play list.
     void clearForOpening();
     void playAddress(const QString &address);

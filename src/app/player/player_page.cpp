@@ -439,6 +439,13 @@ bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == panel || watched == panel->标签1) {
         if (type == QEvent::MouseMove)
             showControlBar();
+        // While nothing plays the panel covers the picture: its menu opens here then.
+        if (type == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            m_window.playerMenu().menu->popup(
+                static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            return true;
+        }
         return false;
     }
 

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 using btseeker::app::fromGbk;
 using btseeker::app::displayLine;
@@ -114,7 +115,11 @@ void SearchPageFrontEnd::showMessage(const search::SearchMessage &message)
     QMetaObject::invokeMethod(
         this,
         [this, icon, caption = fromGbk(message.caption), text = fromGbk(message.text)] {
+            m_boxOpen = true;
             MessageBoxes::ask({&m_window, icon, caption, text, QMessageBox::Ok});
+            m_boxOpen = false;
+            if (m_welcomeAfterBox)
+                showWelcome(*std::exchange(m_welcomeAfterBox, std::nullopt));
         },
         Qt::QueuedConnection);
 }
@@ -124,10 +129,20 @@ void SearchPageFrontEnd::welcomeVisibleChanged(bool visible)
     QMetaObject::invokeMethod(
         this,
         [this, visible] {
-            m_controls.欢迎标签->setVisible(visible);
-            m_controls.欢迎LOGO图片框->setVisible(visible);
+            // The box runs the loop that brings this: the page changes once it is closed,
+            // as after a box that held the driver.
+            if (m_boxOpen)
+                m_welcomeAfterBox = visible;
+            else
+                showWelcome(visible);
         },
         Qt::QueuedConnection);
+}
+
+void SearchPageFrontEnd::showWelcome(bool visible)
+{
+    m_controls.欢迎标签->setVisible(visible);
+    m_controls.欢迎LOGO图片框->setVisible(visible);
 }
 
 void SearchPageFrontEnd::searchFinished(const search::SearchState &state)

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ private:
     void addResult(const btseeker::search::SearchResult &result);
     void applyLayout(const btseeker::search::SearchLayout &layout);
     void applySelectorItems(const std::vector<std::string> &items);
+    void showWelcome(bool visible);
 
     MainWindow &m_window;
     SearchPageControls &m_controls;
@@ -59,5 +61,7 @@ private:
     btseeker::search::SameTorrentGroups m_groups;
     bool m_merge = false;
     SameTorrentMark *m_mark = nullptr;  // the list's delegate
+    bool m_boxOpen = false;                  // a box of the driver's is open
+    std::optional<bool> m_welcomeAfterBox;  // the welcome page's change waits for it
     std::vector<std::string> m_selectorItems;  // what 组合框1 holds
 };
