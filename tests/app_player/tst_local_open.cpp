@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -73,6 +74,7 @@ private slots:
     void theMediaDialogGetsItsFilterAndACancelPlaysNothing();
     void dialogFiltersInQtForm();
     void theRealDialogsLeaveNoFileInTheHomeFolder();
+    void theDialogsStartAtHomeNotInTheWorkingFolder();
     void aFifoNamedTorrentNeitherBlocksNorPlays();
     void engineFilesAreUnpackedOnceOrTheProcessEnds();
 
@@ -402,6 +404,26 @@ void LocalOpenTest::theRealDialogsLeaveNoFileInTheHomeFolder()
     QVERIFY2(home.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              qPrintable(home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                             .join(QLatin1Char(' '))));
+}
+
+// The test's working folder is the build folder: a dialog starts at home instead (or in
+// the folder a file was last chosen from).
+void LocalOpenTest::theDialogsStartAtHomeNotInTheWorkingFolder()
+{
+    QVERIFY(QDir::currentPath() != QDir::homePath());
+    QStringList startedIn;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            startedIn << dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    answer.start(20);
+    for (QAction *action :
+         {window().mainMenu().actionOpenFile, window().mainMenu().actionOpenFolder})
+        action->trigger();  // returns once the dialog is closed
+    QCOMPARE(startedIn, (QStringList{QDir::homePath(), QDir::homePath()}));
 }
 
 void LocalOpenTest::aFifoNamedTorrentNeitherBlocksNorPlays()

@@ -120,7 +120,12 @@ void PlayerControlsTest::muteTogglesAndTheSliderSeeks()
     QVERIFY(player().muted());
     QCOMPARE(volume->value(), 0);
     QCOMPARE(engine().GetVolume(), 0);
+    QVERIFY(bar()->音量按钮->struckThrough());  // the button shows it
     bar()->音量按钮->click();
+    QVERIFY(!bar()->音量按钮->struckThrough());
+    player().toggleMute();  // as M does
+    QVERIFY(bar()->音量按钮->struckThrough());
+    player().toggleMute();
     QVERIFY(!player().muted());
     QCOMPARE(engine().GetVolume(), 70);
 

@@ -232,6 +232,7 @@ void PlayerWatchTest::keysDriveThePlayerButNotATextField()
     QCOMPARE(boxes.boxes.size(), size_t(1));
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("快捷键"));
     QCOMPARE(boxes.boxes[0].text, PlayerKeys::keyListText());
+    QCOMPARE(boxes.boxes[0].format, Qt::RichText);  // a table: the columns line up
 }
 
 void PlayerWatchTest::trackMenusListSwitchAndFollowTheEngine()

@@ -210,9 +210,9 @@ void SearchPageTest::failedOutcomesShowTheirBoxes()
         bool ended = false;
         const QMetaObject::Connection end = connect(
             bound.binding.searchPage, &SearchPage::searchFinished, this, [&] { ended = true; });
-        QTest::qWaitFor([&] { return ended; }, 10000);
+        const bool arrived = QTest::qWaitFor([&] { return ended; }, 10000);
         disconnect(end);
-        welcomeUnderTheBox = w.searchControls().欢迎标签->isVisible();
+        welcomeUnderTheBox = !arrived || w.searchControls().欢迎标签->isVisible();
         return QMessageBox::Ok;
     });
     QVERIFY(searchtest::searchWithEnter(bound, keyword));

@@ -122,7 +122,7 @@ QMessageBox::StandardButton MessageBoxes::ask(const MessageBoxRequest &request)
     const QPointer<QWidget> owner = request.owner;
     waitForTurn(owner);
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, owner.data());
-    box.setTextFormat(Qt::PlainText);
+    box.setTextFormat(request.format == Qt::RichText ? Qt::RichText : Qt::PlainText);
     new CentreOnOwner(box, owner.data());
     boxesAsked().emplace_back(&box);
     const int answer = box.exec();

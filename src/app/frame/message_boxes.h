@@ -15,6 +15,8 @@ struct MessageBoxRequest {
     QString caption;
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // Rich text only for the application's own texts; anything from outside is plain.
+    Qt::TextFormat format = Qt::PlainText;
 };
 
 class MessageBoxes {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,16 +49,34 @@ void keepQtSettingsInATemporaryFolder()
     (void)redirected;
 }
 
+// Where the dialogs start: the folder last chosen from, at first the user's videos
+// folder or home (never the folder the process happened to be started in).
+QString &lastFolder()
+{
+    static QString folder = [] {
+        const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        return QFileInfo(videos).isDir() ? videos : QDir::homePath();
+    }();
+    return folder;
+}
+
 QString chooseFileWithDialog(QWidget *owner, const QString &title, const QString &filter)
 {
     keepQtSettingsInATemporaryFolder();
-    return QFileDialog::getOpenFileName(owner, title, {}, LocalOpen::qtFileFilter(filter));
+    const QString path =
+        QFileDialog::getOpenFileName(owner, title, lastFolder(), LocalOpen::qtFileFilter(filter));
+    if (!path.isEmpty())
+        lastFolder() = QFileInfo(path).absolutePath();
+    return path;
 }
 
 QString chooseFolderWithDialog(QWidget *owner, const QString &title)
 {
     keepQtSettingsInATemporaryFolder();
-    return QFileDialog::getExistingDirectory(owner, title);
+    const QString folder = QFileDialog::getExistingDirectory(owner, title, lastFolder());
+    if (!folder.isEmpty())
+        lastFolder() = folder;
+    return folder;
 }
 
 // The info hash of the .torrent file at path; empty when it cannot be read or has

@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kShortSeekMs = 5000;
@@ -45,24 +47,36 @@ PlayerKeys::PlayerKeys(MainWindow &window, PlayerPage &player)
     m_window.playerMenu().menu->insertAction(m_window.playerMenu().actionAboutPlayer,
                                              m_actionKeyList);
     connect(m_actionKeyList, &QAction::triggered, this, [this] {
-        MessageBoxes::information(&m_window, QStringLiteral("快捷键"), keyListText());
+        MessageBoxes::ask({&m_window, QMessageBox::Information, QStringLiteral("快捷键"),
+                           keyListText(), QMessageBox::Ok, Qt::RichText});
     });
     // Before any widget: a focused button would take Space and Enter as its own click.
     qApp->installEventFilter(this);
     connect(&m_window, &MainWindow::destroying, this, [this] { qApp->removeEventFilter(this); });
 }
 
+// A table: tab stops cannot line up a second column after keys of such different widths.
 const QString &PlayerKeys::keyListText()
 {
-    static const QString text = QStringLiteral("空格 / K\t播放 / 暂停\n"
-                                               "← / →\t后退 / 前进 5 秒\n"
-                                               "Shift + ← / →\t后退 / 前进 30 秒\n"
-                                               "↑ / ↓\t音量 +5 / -5\n"
-                                               "M\t静音 / 取消静音\n"
-                                               "F / Enter / 双击画面\t全屏 / 退出全屏\n"
-                                               "Esc\t退出全屏\n"
-                                               "N\t播放列表的下一个\n"
-                                               "Ctrl + O\t打开文件");
+    static const QString text = [] {
+        const std::pair<const char *, const char *> keys[] = {
+            {"空格 / K", "播放 / 暂停"},
+            {"← / →", "后退 / 前进 5 秒"},
+            {"Shift + ← / →", "后退 / 前进 30 秒"},
+            {"↑ / ↓", "音量 +5 / -5"},
+            {"M", "静音 / 取消静音"},
+            {"F / Enter / 双击画面", "全屏 / 退出全屏"},
+            {"Esc", "退出全屏"},
+            {"N", "播放列表的下一个"},
+            {"Ctrl + O", "打开文件"},
+        };
+        QString rows;
+        for (const auto &[key, action] : keys)
+            rows += QStringLiteral("<tr><td style=\"padding-right:24px\">%1</td><td>%2</td></tr>")
+                        .arg(QString::fromUtf8(key).toHtmlEscaped(),
+                             QString::fromUtf8(action).toHtmlEscaped());
+        return QStringLiteral("<table cellspacing=\"2\">") + rows + QStringLiteral("</table>");
+    }();
     return text;
 }
 

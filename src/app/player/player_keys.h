@@ -21,7 +21,7 @@ class PlayerKeys : public QObject {
 public:
     PlayerKeys(MainWindow &window, PlayerPage &player);
 
-    // The list the "快捷键" box shows.
+    // The list the "快捷键" box shows, a table of two columns (rich text).
     static const QString &keyListText();
     // Acts on a key of the list; false (and nothing done) for any other key.
     bool act(int key, Qt::KeyboardModifiers modifiers);

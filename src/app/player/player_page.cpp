@@ -294,10 +294,11 @@ void PlayerPage::bindControlBar()
     SliderBar *volume = bar->音量滑块条;
     volume->setRange(0, 100);
     volume->setValue(engineCreated() ? m_engine->GetVolume() : 100);
-    connect(volume, &QAbstractSlider::valueChanged, this, [this](int value) {
+    connect(volume, &QAbstractSlider::valueChanged, this, [this, bar](int value) {
         m_engine->SetVolume(value);
         if (value > 0)
             m_muted = false;
+        bar->音量按钮->setStruckThrough(value == 0);  // muted or turned all the way down
     });
 
     // Seeks follow the user's moves only: a click on the track or a key at once, a drag

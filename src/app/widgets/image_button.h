@@ -12,6 +12,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // A diagonal stroke over the picture (the speaker button while the sound is off).
+    void setStruckThrough(bool struck);
+    bool struckThrough() const { return m_struck; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -21,4 +25,5 @@ private:
     QPixmap m_normal;
     QPixmap m_hover;
     bool m_hovered = false;
+    bool m_struck = false;
 };
