@@ -7,12 +7,16 @@
 #include "app/desktop/state_trace.h"
 #include "app/frame/main_window.h"
 #include "app/frame/roster_look.h"
+#include "app/player/play_resume.h"
 #include "app/player/player_page_binding.h"
+#include "app/search/search_history.h"
 #include "app/search/search_page.h"
 #include "app/search/search_page_binding.h"
+#include "app/settings/settings_dialog.h"
 #include "app/widgets/caret_blink_timeout.h"
 #include "app/web/web_pages.h"
 #include "config/settings.h"
+#include "history/history_keeper.h"
 #include "net/http_fetch.h"
 #include "playback/player_view.h"
 #include "web/web_engine_setup_view.h"
@@ -148,10 +152,25 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
         break;
     }
 
+    // Before the window: the window's last position saves go to it as it is destroyed.
+    btseeker::history::Keeper history(btseeker::history::historyPath(),
+                                      [](const std::string &failure) {
+                                          std::fprintf(stderr, "btseeker: %s\n", failure.c_str());
+                                      });
+    if (!history.notice().empty()) {
+        std::fprintf(stderr, "btseeker: %s\n", history.notice().c_str());
+        trace(QStringLiteral("history: ") + QString::fromStdString(history.notice()));
+    }
+
     MainWindow window(settings);
     SearchPage *searchPage = bindSearchPage(window).searchPage;
     bindWebPages(window, searchPage);
     const PlayerBinding player = bindPlayer(window, searchPage);
+    new PlayResume(window, *player.playerPage, *player.onlinePlay, *player.localOpen, history);
+    new SearchHistory(window, history);
+    addSettingsItem(window, loaded.path.empty()
+                                ? config::settingsPath(configPathArgument(arguments))
+                                : loaded.path);
     auto *opener = new ArgumentOpener(window, *player.localOpen);
     QObject::connect(opener, &ArgumentOpener::refused, opener, [](const QStringList &refused) {
         trace(QStringLiteral("refused ") + refused.join(QLatin1Char(' ')));

@@ -3,6 +3,7 @@
 #include "cli/command.h"
 #include "cli/json_output.h"
 #include "history/history_store.h"
+#include "history/play_key.h"
 
 #include <cstdio>
 #include <ctime>
@@ -31,16 +32,6 @@ std::string isoTime(std::int64_t ms)
     return text;
 }
 
-std::string clock(std::int64_t ms)
-{
-    const std::int64_t seconds = ms / 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld",
-                  static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    return text;
-}
-
 void print(const std::vector<history::Play> &plays, bool json)
 {
     if (json) {
@@ -58,8 +49,8 @@ void print(const std::vector<history::Play> &plays, bool json)
         return;
     }
     for (const history::Play &play : plays) {
-        std::cout << isoTime(play.lastPlayedMs) << "  " << clock(play.positionMs) << " / "
-                  << clock(play.durationMs) << "  " << jsonText(play.title) << "  " << play.key
+        std::cout << isoTime(play.lastPlayedMs) << "  " << history::clockText(play.positionMs) << " / "
+                  << history::clockText(play.durationMs) << "  " << jsonText(play.title) << "  " << play.key
                   << '\n';
     }
 }

@@ -42,6 +42,7 @@ struct Settings {
     std::string addressPassPhrase;
     std::string engineGuid;
     PlaySource source = PlaySource::Service;
+    bool resumePlays = true;  // a reopened medium goes on where it was left
     // [pages]
     std::string makerHomePage;
     std::string thunderDownloadPage;
@@ -54,6 +55,7 @@ struct Settings {
     // [search]
     bool parallelSources = false;    // the four fetches of a page start together
     bool mergeSameTorrents = false;  // 合并相同资源 checked at start
+    bool searchHistory = true;       // keywords searched are kept and suggested
     // [tools]
     std::string magnetHandlerPrefix;
     std::string playerCommand;

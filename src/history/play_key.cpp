@@ -1,6 +1,7 @@
 #include "history/play_key.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -32,6 +33,15 @@ std::optional<std::int64_t> resumePositionMs(const Play &play)
     if (scaled < play.durationMs * 5 || scaled > play.durationMs * 95)
         return std::nullopt;
     return play.positionMs;
+}
+
+std::string clockText(std::int64_t ms)
+{
+    const long long seconds = ms / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
 }
 
 }  // namespace btseeker::history

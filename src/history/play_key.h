@@ -21,4 +21,7 @@ std::string localPlayKey(const std::string &pathOrAddress);
 // duration nothing resumes.
 std::optional<std::int64_t> resumePositionMs(const Play &play);
 
+// "01:02:03": a position as the player and the CLI show it.
+std::string clockText(std::int64_t ms);
+
 }  // namespace btseeker::history

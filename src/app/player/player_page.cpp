@@ -132,6 +132,7 @@ void PlayerPage::checkEngineFiles()
 
 void PlayerPage::openPlayAddress(bool withStreamCookie)
 {
+    emit mediumOpening(withStreamCookie);
     playback::PlaybackState sent = m_state;
     if (!withStreamCookie)
         sent.streamCookie.clear();  // the stream server's cookie goes to its streams only

@@ -93,6 +93,9 @@ signals:
     void engineStateChanged(int oldState, int newState);
     // An open ended without playing; 标签1 shows the text.
     void openFailed(const QString &text);
+    // openPlayAddress is about to open state().playAddress: a torrent's file resolved by
+    // the address service (fromTorrent), else a local path or a typed address.
+    void mediumOpening(bool fromTorrent);
 
 public:
     bool fullScreen() const { return m_fullScreen; }

@@ -1,0 +1,226 @@
+#include "app/settings/settings_dialog.h"
+
+#include "app/frame/main_menu_controls.h"
+#include "app/frame/main_window.h"
+#include "app/text/gbk_text.h"
+#include "base/capped_file.h"
+#include "config/settings_editor.h"
+#include "net/http_fetch.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using btseeker::config::Settings;
+
+namespace {
+
+enum class Kind { Text, Switch };
+enum class Takes { Live, AfterRestart };
+
+struct FieldSpec {
+    const char *section;
+    const char *key;
+    const char *label;
+    Kind kind;
+    Takes takes;
+    QString (*current)(const Settings &);
+};
+
+QString text(const std::string &value) { return btseeker::app::fromGbk(value); }
+QString onOff(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// The settings the dialog edits, by group, in the order shown.
+const FieldSpec kFields[] = {
+    {"hosts", "maker", "官方主机", Kind::Text, Takes::AfterRestart,
+     [](const Settings &s) { return text(s.makerHost); }},
+    {"hosts", "tv", "电视主机", Kind::Text, Takes::AfterRestart,
+     [](const Settings &s) { return text(s.tvHost); }},
+    {"hosts", "vod", "点播主机", Kind::Text, Takes::AfterRestart,
+     [](const Settings &s) { return text(s.vodHost); }},
+    {"hosts", "vodFallback", "备用点播主机", Kind::Text, Takes::AfterRestart,
+     [](const Settings &s) { return text(s.vodFallbackHost); }},
+    {"hosts", "address", "地址主机", Kind::Text, Takes::AfterRestart,
+     [](const Settings &s) { return text(s.addressHost); }},
+    {"search", "mergeSameTorrents", "合并相同资源", Kind::Switch, Takes::AfterRestart,
+     [](const Settings &s) { return onOff(s.mergeSameTorrents); }},
+    {"search", "parallelSources", "同时搜索四个来源", Kind::Switch, Takes::AfterRestart,
+     [](const Settings &s) { return onOff(s.parallelSources); }},
+    {"search", "history", "记住搜索记录", Kind::Switch, Takes::AfterRestart,
+     [](const Settings &s) { return onOff(s.searchHistory); }},
+    {"play", "resume", "从上次的位置继续播放", Kind::Switch, Takes::AfterRestart,
+     [](const Settings &s) { return onOff(s.resumePlays); }},
+    {"net", "connectTimeout", "连接超时（秒）", Kind::Text, Takes::Live,
+     [](const Settings &s) { return QString::number(s.connectTimeoutSeconds); }},
+    {"net", "requestTimeout", "请求超时（秒）", Kind::Text, Takes::Live,
+     [](const Settings &s) { return QString::number(s.requestTimeoutSeconds); }},
+    {"net", "maxBodyBytes", "最大下载字节数", Kind::Text, Takes::Live,
+     [](const Settings &s) { return QString::number(s.maxBodyBytes); }},
+    {"tools", "magnetHandlerPrefix", "下载工具前缀", Kind::Text, Takes::AfterRestart,
+     [](const Settings &s) { return text(s.magnetHandlerPrefix); }},
+    {"tools", "playerCommand", "播放器命令", Kind::Text, Takes::AfterRestart,
+     [](const Settings &s) { return text(s.playerCommand); }},
+};
+
+const char *groupTitle(const QString &section)
+{
+    if (section == QLatin1String("hosts"))
+        return "主机";
+    if (section == QLatin1String("search"))
+        return "搜索";
+    if (section == QLatin1String("play"))
+        return "播放";
+    if (section == QLatin1String("net"))
+        return "网络";
+    return "工具";
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(QWidget *parent, std::string path, const Settings &settings)
+    : QDialog(parent), m_path(std::move(path))
+{
+    setObjectName(QStringLiteral("设置窗口"));
+    setWindowTitle(QStringLiteral("设置"));
+    auto *layout = new QVBoxLayout(this);
+    auto *file = new QLabel(QStringLiteral("设置文件：") + QString::fromStdString(m_path), this);
+    file->setTextFormat(Qt::PlainText);
+    layout->addWidget(file);
+
+    QFormLayout *form = nullptr;
+    QString section;
+    for (const FieldSpec &spec : kFields) {
+        if (section != QLatin1String(spec.section)) {
+            section = QLatin1String(spec.section);
+            auto *group = new QGroupBox(QString::fromUtf8(groupTitle(section)), this);
+            form = new QFormLayout(group);
+            layout->addWidget(group);
+        }
+        const QString initial = spec.current(settings);
+        QWidget *field = nullptr;
+        if (spec.kind == Kind::Switch) {
+            auto *box = new QCheckBox(QString::fromUtf8(spec.label), this);
+            box->setChecked(initial == QLatin1String("true"));
+            field = box;
+        } else {
+            auto *edit = new QLineEdit(initial, this);
+            field = edit;
+        }
+        field->setObjectName(section + QLatin1Char('/') + QLatin1String(spec.key));
+        QWidget *row = field;
+        if (spec.takes == Takes::AfterRestart) {
+            row = new QWidget(this);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->addWidget(field, 1);
+            auto *note = new QLabel(QStringLiteral("重启后生效"), row);
+            note->setStyleSheet(QStringLiteral("color: #808080;"));
+            line->addWidget(note);
+        }
+        if (spec.kind == Kind::Switch)
+            form->addRow(row);
+        else
+            form->addRow(QString::fromUtf8(spec.label), row);
+        m_rows.push_back({section, QLatin1String(spec.key), field, initial});
+    }
+
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("设置问题标签"));
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    layout->addWidget(m_problem);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QWidget *SettingsDialog::field(const QString &sectionAndKey) const
+{
+    for (const Row &row : m_rows) {
+        if (row.field->objectName() == sectionAndKey)
+            return row.field;
+    }
+    return nullptr;
+}
+
+QString SettingsDialog::problem() const { return m_problem->text(); }
+
+QString SettingsDialog::valueOf(const Row &row) const
+{
+    if (const auto *box = qobject_cast<const QCheckBox *>(row.field))
+        return onOff(box->isChecked());
+    return static_cast<const QLineEdit *>(row.field)->text().trimmed();
+}
+
+bool SettingsDialog::save()
+{
+    m_problem->clear();
+    const btseeker::base::FileBytes file = btseeker::base::readCappedFile(m_path, 1024 * 1024);
+    if (!file.ok() && !file.missing) {
+        m_problem->setText(QString::fromStdString(file.failure));
+        return false;
+    }
+    btseeker::config::SettingsEditor editor(file.bytes);
+    bool changed = false;
+    for (const Row &row : m_rows) {
+        const QString value = valueOf(row);
+        if (value == row.initial)
+            continue;
+        // Settings are GBK text, as the loader reads them.
+        const std::string refused = editor.set(row.section.toStdString(), row.key.toStdString(),
+                                               btseeker::app::toGbk(value));
+        if (!refused.empty()) {
+            m_problem->setText(QStringLiteral("[%1] ").arg(row.section)
+                               + btseeker::app::fromGbk(refused));
+            row.field->setFocus();
+            return false;
+        }
+        changed = true;
+    }
+    if (!changed)
+        return true;
+    const std::string failure = btseeker::config::saveSettingsFile(m_path, editor.text());
+    if (!failure.empty()) {
+        m_problem->setText(QString::fromStdString(failure));
+        return false;
+    }
+    const btseeker::config::LoadedSettings reread = btseeker::config::parseSettings(editor.text());
+    for (Row &row : m_rows)
+        row.initial = valueOf(row);
+    emit saved(reread.settings);
+    return true;
+}
+
+void SettingsDialog::accept()
+{
+    if (save())
+        QDialog::accept();
+}
+
+QAction *addSettingsItem(MainWindow &window, const std::string &path)
+{
+    const MainMenuControls &menu = window.mainMenu();
+    auto *action = new QAction(QStringLiteral("设置…"), &window);
+    action->setObjectName(QStringLiteral("actionSettings"));
+    menu.menu->insertAction(menu.actionCheckUpdate, action);
+    QObject::connect(action, &QAction::triggered, &window, [&window, path] {
+        auto *dialog = new SettingsDialog(&window, path, window.settings());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &SettingsDialog::saved, &window, [](const Settings &saved) {
+            btseeker::net::setFetchLimits(
+                {saved.connectTimeoutSeconds, saved.requestTimeoutSeconds, saved.maxBodyBytes});
+        });
+        dialog->open();
+    });
+    return action;
+}
