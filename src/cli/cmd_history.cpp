@@ -1,7 +1,9 @@
 // btseeker-cli history [--clear]: the plays the desktop program keeps, newest first.
 
+#include "base/terminal_text.h"
 #include "cli/command.h"
 #include "cli/json_output.h"
+#include "cli/result_text.h"
 #include "history/history_store.h"
 #include "history/play_key.h"
 
@@ -50,8 +52,8 @@ void print(const std::vector<history::Play> &plays, bool json)
     }
     for (const history::Play &play : plays) {
         std::cout << isoTime(play.lastPlayedMs) << "  " << history::clockText(play.positionMs) << " / "
-                  << history::clockText(play.durationMs) << "  " << jsonText(play.title) << "  " << play.key
-                  << '\n';
+                  << history::clockText(play.durationMs) << "  " << terminalText(play.title) << "  "
+                  << base::escapeControlBytes(play.key) << '\n';
     }
 }
 
