@@ -11,6 +11,7 @@
 #include "support/temp_folder.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
@@ -91,7 +92,8 @@ void AppMemoryTest::settingsDialogKeepsTheFileAndRefusesWithTheLoadersReason()
     auto *timeout = qobject_cast<QLineEdit *>(dialog.field(QStringLiteral("net/connectTimeout")));
     auto *maker = qobject_cast<QLineEdit *>(dialog.field(QStringLiteral("hosts/maker")));
     auto *resume = qobject_cast<QCheckBox *>(dialog.field(QStringLiteral("play/resume")));
-    QVERIFY(timeout && maker && resume);
+    auto *source = qobject_cast<QComboBox *>(dialog.field(QStringLiteral("play/source")));
+    QVERIFY(timeout && maker && resume && source);
     QCOMPARE(timeout->text(), QStringLiteral("7"));
 
     maker->setText(QStringLiteral("http://maker.example/"));
@@ -103,9 +105,10 @@ void AppMemoryTest::settingsDialogKeepsTheFileAndRefusesWithTheLoadersReason()
 
     maker->setText(QStringLiteral("maker.example:8080"));
     resume->setChecked(false);
+    source->setCurrentIndex(source->findData(QStringLiteral("peers")));
     QVERIFY(dialog.save());
     QCOMPARE(readFile(path), "# mine\n[net]\nconnectTimeout = 7\nmyKey = 1\n\n[hosts]\n"
-                             "maker = maker.example:8080\n\n[play]\nresume = false\n");
+                             "maker = maker.example:8080\n\n[play]\nsource = peers\nresume = false\n");
 
     // No file yet: the one the app would read is made, folders and all.
     const std::string fresh = folder.str("config/btseeker/btseeker.ini");

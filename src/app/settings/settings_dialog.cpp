@@ -11,6 +11,7 @@
 #include <QMenu>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,11 +20,14 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 using btseeker::config::Settings;
 
 namespace {
 
-enum class Kind { Text, Switch };
+enum class Kind { Text, Switch, Choice };
 enum class Takes { Live, AfterRestart };
 
 struct FieldSpec {
@@ -37,6 +41,26 @@ struct FieldSpec {
 
 QString text(const std::string &value) { return btseeker::app::fromGbk(value); }
 QString onOff(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString sourceName(btseeker::config::PlaySource source)
+{
+    switch (source) {
+    case btseeker::config::PlaySource::Peers:
+        return QStringLiteral("peers");
+    case btseeker::config::PlaySource::ServiceThenPeers:
+        return QStringLiteral("service-then-peers");
+    case btseeker::config::PlaySource::Service:
+        break;
+    }
+    return QStringLiteral("service");
+}
+
+// The values of the play-source choice, as the file spells them, with their labels.
+const std::pair<const char *, const char *> kPlaySources[] = {
+    {"service", "点播服务"},
+    {"peers", "从种子的用户下载"},
+    {"service-then-peers", "先点播服务，不行再从用户下载"},
+};
 
 // The settings the dialog edits, by group, in the order shown.
 const FieldSpec kFields[] = {
@@ -56,6 +80,8 @@ const FieldSpec kFields[] = {
      [](const Settings &s) { return onOff(s.parallelSources); }},
     {"search", "history", "记住搜索记录", Kind::Switch, Takes::AfterRestart,
      [](const Settings &s) { return onOff(s.searchHistory); }},
+    {"play", "source", "播放来源", Kind::Choice, Takes::AfterRestart,
+     [](const Settings &s) { return sourceName(s.source); }},
     {"play", "resume", "从上次的位置继续播放", Kind::Switch, Takes::AfterRestart,
      [](const Settings &s) { return onOff(s.resumePlays); }},
     {"net", "connectTimeout", "连接超时（秒）", Kind::Text, Takes::Live,
@@ -64,6 +90,8 @@ const FieldSpec kFields[] = {
      [](const Settings &s) { return QString::number(s.requestTimeoutSeconds); }},
     {"net", "maxBodyBytes", "最大下载字节数", Kind::Text, Takes::Live,
      [](const Settings &s) { return QString::number(s.maxBodyBytes); }},
+    {"net", "caFile", "CA 证书文件", Kind::Text, Takes::AfterRestart,
+     [](const Settings &s) { return text(s.caFile); }},
     {"tools", "magnetHandlerPrefix", "下载工具前缀", Kind::Text, Takes::AfterRestart,
      [](const Settings &s) { return text(s.magnetHandlerPrefix); }},
     {"tools", "playerCommand", "播放器命令", Kind::Text, Takes::AfterRestart,
@@ -110,6 +138,12 @@ SettingsDialog::SettingsDialog(QWidget *parent, std::string path, const Settings
             auto *box = new QCheckBox(QString::fromUtf8(spec.label), this);
             box->setChecked(initial == QLatin1String("true"));
             field = box;
+        } else if (spec.kind == Kind::Choice) {
+            auto *choice = new QComboBox(this);
+            for (const auto &[value, label] : kPlaySources)
+                choice->addItem(QString::fromUtf8(label), QString::fromUtf8(value));
+            choice->setCurrentIndex(std::max(0, choice->findData(initial)));
+            field = choice;
         } else {
             auto *edit = new QLineEdit(initial, this);
             field = edit;
@@ -159,6 +193,8 @@ QString SettingsDialog::valueOf(const Row &row) const
 {
     if (const auto *box = qobject_cast<const QCheckBox *>(row.field))
         return onOff(box->isChecked());
+    if (const auto *choice = qobject_cast<const QComboBox *>(row.field))
+        return choice->currentData().toString();
     return static_cast<const QLineEdit *>(row.field)->text().trimmed();
 }
 

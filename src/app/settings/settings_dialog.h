@@ -1,5 +1,6 @@
 #pragma once
-// "设置…": the hosts, the search, player and network options and the tools, edited in
+// "设置…": the hosts, the search, player (resume, play source) and network options and the
+// tools, edited in
 // the INI file the app read (or the one it would read, made when there was none). Only
 // the keys whose value the user changed are written, through the settings editor: every
 // other line of the file stays as it was. A value the loader would refuse is refused
@@ -24,7 +25,7 @@ public:
     // path: the settings file to edit; settings: the values it holds now.
     SettingsDialog(QWidget *parent, std::string path, const btseeker::config::Settings &settings);
 
-    // The field of a key, named "section/key" (a QLineEdit or a QCheckBox).
+    // The field of a key, named "section/key" (a QLineEdit, QCheckBox or QComboBox).
     QWidget *field(const QString &sectionAndKey) const;
     // The last refusal or failure, empty after a save that succeeded.
     QString problem() const;
