@@ -13,7 +13,8 @@
 //   GET /_world/tv/hits?path=P    how often path P was fetched since the world started
 //
 // Every page makes the pop-up attempts an advertising page makes: window.open shortly
-// after loading, a target=_blank link (id "ad-link"), a button that calls window.open
+// after its load event (after the load, so that the load's own notice, which drops the
+// caught pop-ups, cannot come after it), a target=_blank link (id "ad-link"), a button that calls window.open
 // (id "ad-button") and a link to a magnet: address (id "magnet-link"). Fault targets
 // "tv" (the TV pages) and "webplay" (the web player).
 #include "faults.h"
@@ -71,8 +72,9 @@ std::string popUpAttempts(const std::string& from)
            "-button', 'ad', 'width=400,height=300')\">领取红包</button>\n"
            "<a id=\"magnet-link\" href=\"magnet:?xt=urn:btih:"
            "0123456789ABCDEF0123456789ABCDEF01234567\">磁力下载</a></p>\n"
-           "<script>\nsetTimeout(function () { window.open('" + ad +
-           "-auto', '_blank', 'width=300,height=200'); }, 300);\n</script>\n";
+           "<script>\nwindow.addEventListener('load', function () {\n"
+           "  setTimeout(function () { window.open('" + ad +
+           "-auto', '_blank', 'width=300,height=200'); }, 300);\n});\n</script>\n";
 }
 
 std::string page(const std::string& title, const std::string& body)
