@@ -87,12 +87,25 @@ protected:
             centre();
             if (type == QEvent::Show && m_box.windowHandle())
                 m_box.windowHandle()->installEventFilter(this);
-        } else if (watched == m_box.windowHandle() && type == QEvent::Expose
-                   && !m_framed && !m_box.windowHandle()->frameMargins().isNull()) {
-            m_framed = true;
+        } else if (watched == m_box.windowHandle()
+                   && (type == QEvent::Expose || type == QEvent::Move) && offCentre()
+                   && m_placings < kMostPlacings) {
+            // The window manager frames and places the box in its own time, after the
+            // first placing: centred again with the frame it has now. A few times
+            // only, so that a box the user moves stays where it was put.
+            ++m_placings;
             centre();
         }
         return false;
+    }
+
+    bool offCentre() const
+    {
+        if (!m_owner)
+            return false;
+        const QPoint off =
+            m_box.frameGeometry().center() - m_owner->window()->frameGeometry().center();
+        return off.manhattanLength() > 2;
     }
 
 private:
@@ -110,7 +123,8 @@ private:
 
     QMessageBox &m_box;
     QPointer<QWidget> m_owner;
-    bool m_framed = false;
+    static constexpr int kMostPlacings = 4;
+    int m_placings = 0;
 };
 
 }  // namespace
