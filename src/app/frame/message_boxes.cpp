@@ -77,6 +77,15 @@ public:
     CentreOnOwner(QMessageBox &box, QWidget *owner) : QObject(&box), m_box(box), m_owner(owner)
     {
         box.installEventFilter(this);
+        // The frame's size reaches Qt without an event of the box's own: for a short
+        // while after the box is shown its place is looked at again.
+        m_settle.setInterval(kSettleStepMs);
+        connect(&m_settle, &QTimer::timeout, this, [this] {
+            if (++m_settleSteps >= kSettleSteps)
+                m_settle.stop();
+            if (offCentre())
+                centre();
+        });
     }
 
 protected:
@@ -85,6 +94,10 @@ protected:
         const QEvent::Type type = event->type();
         if (watched == &m_box && (type == QEvent::Show || type == QEvent::Resize)) {
             centre();
+            if (type == QEvent::Show) {
+                m_settleSteps = 0;
+                m_settle.start();
+            }
             if (type == QEvent::Show && m_box.windowHandle())
                 m_box.windowHandle()->installEventFilter(this);
         } else if (watched == m_box.windowHandle()
@@ -124,7 +137,11 @@ private:
     QMessageBox &m_box;
     QPointer<QWidget> m_owner;
     static constexpr int kMostPlacings = 4;
+    static constexpr int kSettleStepMs = 50;
+    static constexpr int kSettleSteps = 40;
     int m_placings = 0;
+    QTimer m_settle;
+    int m_settleSteps = 0;
 };
 
 }  // namespace
