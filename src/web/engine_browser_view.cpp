@@ -111,6 +111,10 @@ private:
     // and marked first, so that exactly those play again. The freeze follows once the
     // page has run that, unless it was woken meanwhile; where the engine refuses to
     // freeze the page it stays paused, and silent.
+    //
+    // The script answers true. A page destroyed before it ran calls back with an empty
+    // answer from inside its own destructor, while the view around it is half torn
+    // down: that answer must not touch the view at all.
     void freeze(QWebEnginePage &page)
     {
         if (page.lifecycleState() != QWebEnginePage::LifecycleState::Active)
@@ -118,9 +122,10 @@ private:
         m_mediaPaused = true;
         page.runJavaScript(
             QStringLiteral("document.querySelectorAll('video, audio').forEach(function (m) {"
-                           " if (!m.paused) { m.pause(); m.dataset.btseekerRest = '1'; } });"),
-            [this, view = m_view](const QVariant &) {
-                if (!view || m_wanted != PageRest::Frozen)
+                           " if (!m.paused) { m.pause(); m.dataset.btseekerRest = '1'; } });"
+                           " true;"),
+            [this, view = m_view](const QVariant &ran) {
+                if (!ran.toBool() || m_wanted != PageRest::Frozen || !view)
                     return;
                 QWebEnginePage *paused = view->page();
                 paused->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);

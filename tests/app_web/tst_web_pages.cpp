@@ -215,6 +215,7 @@ private slots:
     void pagesZeroAndOneHideEveryWebControl();
     void aHiddenPageRestsAndComesBackWhenShown();
     void aWebPlayRestsWhenLeftUnlessKeptPlaying();
+    void closingJustAfterLeavingAPlayingPage();
 
 private:
     int hits(const QString &path) const;
@@ -701,6 +702,22 @@ void WebPagesTest::aWebPlayRestsWhenLeftUnlessKeptPlaying()
     QTRY_VERIFY_WITH_TIMEOUT(videoTime(player) > leftAt + 0.2, 10000);
     keep->setChecked(false);
     QTRY_VERIFY_WITH_TIMEOUT(player->frozen(), 5000);
+}
+
+// The window may close while the page it just left is being frozen: the freeze's
+// answer then comes from inside the page's own destruction and must find nothing to do
+// (UBSan's run sees a view used while it is torn down).
+void WebPagesTest::closingJustAfterLeavingAPlayingPage()
+{
+    MainWindow &w = *m_window;
+    BrowserView *tv = w.webControls().互联网浏览器1;
+    QSignalSpy tvLoads(tv, &BrowserView::loadFinished);
+    w.showTvPage();
+    QVERIFY(waitForLoads(tvLoads, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(videoTime(tv) > 0.2, 15000);
+    w.showSearchPage();
+    QCoreApplication::sendPostedEvents();  // the rest is asked for; the page has not answered
+    m_window.reset();
 }
 
 // The engine's sandbox rule is the program's: off for root only, set before the
