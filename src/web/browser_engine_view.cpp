@@ -18,11 +18,15 @@ namespace {
 
 bool g_loaded = false;
 
-// Relative to the program only: the build tree has the installed layout.
+// Relative to the program only: the build tree has the installed layout. The
+// application sits beside the module; other programs using the browsers (the tests)
+// are in bin/.
 QString modulePath()
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/')
-           + QString::fromUtf8(BTSEEKER_WEB_ENGINE_FROM_BIN);
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString fromBin = QString::fromUtf8(BTSEEKER_WEB_ENGINE_FROM_BIN);
+    const QString beside = folder + QFileInfo(fromBin).fileName();
+    return QFileInfo::exists(beside) ? beside : folder + fromBin;
 }
 
 // QtWebEngine asks to be set up before the application object is made, as when it is

@@ -48,6 +48,8 @@ private slots:
     void relaunchRecognisesOnlyAnExactLeadingQd();
     void relaunchReplacesTheProcessWithSeparateArguments();
     void relaunchRefusesWhenAlreadyRelaunched();
+    void startRelaunchedPutsQdFirstOnce_data();
+    void startRelaunchedPutsQdFirstOnce();
     void configPathFromArguments();
     void firstActivationLayoutOfTheRosterWindow();
     void searchBoxPlacedByTheSearchOutcome();
@@ -106,6 +108,34 @@ void StartupRules::relaunchRefusesWhenAlreadyRelaunched()
     QCOMPARE(relaunchInChild(stubs.writeRecorder("recorder"), {"qd", "x"}), kRefused);
     QVERIFY(!stubs.recorded("recorder"));
     QCOMPARE(relaunchInChild(stubs.file("missing"), {}), kRefused);
+}
+
+// What the starting program does: the application gets "qd" first, never twice.
+void StartupRules::startRelaunchedPutsQdFirstOnce_data()
+{
+    QTest::addColumn<Args>("arguments");
+    QTest::addColumn<Args>("expected");
+    QTest::addRow("none") << Args{} << Args{"qd"};
+    QTest::addRow("without qd") << Args{"a b", "qd"} << Args{"qd", "a b", "qd"};
+    QTest::addRow("with qd") << Args{"qd", "--config", "w.ini"} << Args{"qd", "--config", "w.ini"};
+}
+
+void StartupRules::startRelaunchedPutsQdFirstOnce()
+{
+    QFETCH(Args, arguments);
+    QFETCH(Args, expected);
+    const StubFolder stubs;
+    const std::string recorder = stubs.writeRecorder("recorder");
+    const pid_t child = fork();
+    if (child == 0) {
+        startRelaunched(recorder, arguments);
+        _exit(kReturned);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);  // the recorder's: the process was replaced
+    QCOMPARE(stubs.arguments("recorder").value_or(Args{}), expected);
 }
 
 void StartupRules::configPathFromArguments()

@@ -1,9 +1,11 @@
 # cmake -DSTAGE=DIR -DAPP_ID=ID -P check_staged_files.cmake: the staged prefix holds the
-# programs, the web-engine module, the desktop entry, the icons, the metadata and the
-# manual pages, and the desktop entry and metadata pass their validators without a hint.
+# programs, the application and its web-engine module, the desktop entry, the icons, the
+# metadata and the manual pages, and the desktop entry and metadata pass their validators
+# without a hint.
 set(expected
     bin/btseeker
     bin/btseeker-cli
+    lib/btseeker/btseeker
     lib/btseeker/libbtseeker_web_engine.so
     share/applications/${APP_ID}.desktop
     share/metainfo/${APP_ID}.metainfo.xml

@@ -30,6 +30,8 @@ using namespace std::chrono_literals;
 using btseeker::testing::readFile;
 
 const std::string kProgram = std::string(BTSEEKER_STAGE) + "/bin/btseeker";
+// What kProgram becomes: the application in the private library folder.
+const std::string kApplication = std::string(BTSEEKER_STAGE) + "/lib/btseeker/btseeker";
 // A hash the shipped catalogue knows (its entry has three files) and the sample torrent's.
 const std::string kMagnetHash = "d34f57f9d3ce5b7f6a84adf1968b52b9385ee109";
 const std::string kTorrentHash = "8bfabc2f7cc84f553ef3743e7cd8ff54ee74baa5";
@@ -74,10 +76,10 @@ std::smatch waitForLog(const fs::path &log, const std::string &pattern,
     return match;
 }
 
-// The running processes of the staged program.
+// The running processes of the staged application.
 int runningCopies()
 {
-    const fs::path program = fs::canonical(kProgram);
+    const fs::path program = fs::canonical(kApplication);
     int count = 0;
     for (const fs::directory_entry &entry : fs::directory_iterator("/proc")) {
         std::error_code error;
@@ -136,6 +138,8 @@ TEST(InstalledApp, DesktopStartsOpenTheirArgumentsInOneRunningInstance)
     EXPECT_EQ(std::stoi(waitForLog(log, R"(btseeker\[(\d+)\]: running instance)")[1]), starter);
     const std::string commandLine = readFile("/proc/" + std::to_string(starter) + "/cmdline");
     EXPECT_EQ(commandLine.substr(commandLine.find('\0') + 1, 3), std::string("qd\0", 3));
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(starter) + "/exe"),
+              fs::canonical(kApplication));
     waitForLog(log, R"(btseeker\[\d+\]: page 1 playing http://[^ ]*/stream/)" + kMagnetHash +
                         "/0\n");
 

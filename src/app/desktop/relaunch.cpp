@@ -21,11 +21,10 @@ std::vector<std::string> relaunchArguments(const std::vector<std::string> &argum
     return result;
 }
 
-bool relaunchSelf(const std::string &program, const std::vector<std::string> &arguments)
+void startRelaunched(const std::string &program, const std::vector<std::string> &arguments)
 {
-    if (isRelaunched(arguments) || program.empty())
-        return false;
-    std::vector<std::string> args = relaunchArguments(arguments);
+    std::vector<std::string> args =
+        isRelaunched(arguments) ? arguments : relaunchArguments(arguments);
     args.insert(args.begin(), program);
     std::vector<char *> argv;
     argv.reserve(args.size() + 1);
@@ -33,6 +32,13 @@ bool relaunchSelf(const std::string &program, const std::vector<std::string> &ar
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
+}
+
+bool relaunchSelf(const std::string &program, const std::vector<std::string> &arguments)
+{
+    if (isRelaunched(arguments) || program.empty())
+        return false;
+    startRelaunched(program, arguments);
     return false;  // still here: the program could not be started
 }
 

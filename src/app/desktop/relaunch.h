@@ -16,6 +16,12 @@ bool isRelaunched(const std::vector<std::string> &arguments);
 // "qd" followed by every argument in order, each one separate argument.
 std::vector<std::string> relaunchArguments(const std::vector<std::string> &arguments);
 
+// Replaces this process with program, its arguments beginning with "qd": arguments as
+// they are when they already do, relaunchArguments(arguments) otherwise. Without a
+// shell, with the same environment; returns only when the program could not be
+// executed (errno tells).
+void startRelaunched(const std::string &program, const std::vector<std::string> &arguments);
+
 // Replaces this process with program, argv = [program, relaunchArguments(arguments)...],
 // without a shell, with the same environment; returns only when it could not. Refuses
 // (false) when the arguments already begin with "qd", so a relaunched process can never
