@@ -9,8 +9,10 @@
 #include "app/desktop/update_checker.h"
 #include "app/frame/frame_controls.h"
 #include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
 #include "app/search/search_page_controls.h"
 #include "app/web/web_page_controls.h"
+#include "app/web/web_pages.h"
 #include "app/widgets/flat_button.h"
 #include "support/temp_folder.h"
 #include "web/browser_engine_view.h"
@@ -102,6 +104,7 @@ private slots:
     void searchSaysTheMakerHostIsNotSet();
     void webPagesSayWhichHostIsNotSet_data();
     void webPagesSayWhichHostIsNotSet();
+    void webPlaySaysThereIsNoChannel();
     void nothingLeftTheMachine();
 
 private:
@@ -165,6 +168,31 @@ void NoSettingsTest::webPagesSayWhichHostIsNotSet()
     QVERIFY2(address.isEmpty() || btseeker::web::BrowserView::isBlankAddress(address),
              qPrintable(address));
     QVERIFY(!web.电视loge标签->isVisible());  // no page is loading
+}
+
+void NoSettingsTest::webPlaySaysThereIsNoChannel()
+{
+    auto *pages = m_window->findChild<WebPages *>();
+    QVERIFY(pages);
+    QTabWidget *tabs = m_window->frame().高级选择夹1;
+    const int pageBefore = tabs->currentIndex();
+    QList<MessageBoxRequest> boxes;
+    MessageBoxes::setHook([&boxes](const MessageBoxRequest &request) {
+        boxes << request;
+        return QMessageBox::Ok;
+    });
+    pages->startWebPlay("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+    MessageBoxes::setHook({});
+
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.front().text.contains(QLatin1String("[hosts]"))
+                 && boxes.front().text.contains(QLatin1String(" maker")),
+             qPrintable(boxes.front().text));
+    QCOMPARE(tabs->currentIndex(), pageBefore);
+    QCOMPARE(pages->webPlayChannel(), 0);
+    const QString address = m_window->webControls().播放互联网浏览器->address();
+    QVERIFY2(address.isEmpty() || btseeker::web::BrowserView::isBlankAddress(address),
+             qPrintable(address));
 }
 
 void NoSettingsTest::nothingLeftTheMachine()

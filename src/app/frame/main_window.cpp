@@ -118,6 +118,7 @@ void MainWindow::loadPlayChannels()
         },
         [this](std::vector<std::string> channels) {
             m_playChannels = std::move(channels);
+            m_playChannelsReady = true;
             emit playChannelsLoaded();
         });
 }

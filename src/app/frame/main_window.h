@@ -77,6 +77,8 @@ public:
     const std::vector<std::string> &sourceHosts() const { return m_sourceHosts; }
     // Play channels (bodies as received), empty until fetched.
     const std::vector<std::string> &playChannels() const { return m_playChannels; }
+    // The play-channel fetch has ended (with channels or without).
+    bool playChannelsReady() const { return m_playChannelsReady; }
 
     // 时钟1's fade level during the fade-out.
     int fadeLevel() const { return m_fadeLevel; }
@@ -161,6 +163,7 @@ private:
     std::vector<std::string> m_sourceHosts;
     std::vector<std::string> m_playChannels;
     bool m_sourceHostsReady = false;
+    bool m_playChannelsReady = false;
     bool m_firstActivationDone = false;
     bool m_fadeOutDone = false;
     int m_fadeLevel = 0;

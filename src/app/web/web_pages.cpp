@@ -1,6 +1,7 @@
 #include "app/web/web_pages.h"
 
 #include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
 #include "app/search/search_page.h"
 #include "app/text/gbk_text.h"
 #include "app/widgets/flat_button.h"
@@ -39,6 +40,20 @@ QString hostPageAddress(const std::string &host, const char *path)
     return host.empty() ? QString()
                         : QStringLiteral("http://%1%2").arg(QString::fromStdString(host),
                                                             QLatin1String(path));
+}
+
+// Why a web play cannot start while the first play channel is missing.
+QString missingPlayChannelText(const MainWindow &window)
+{
+    const std::string &maker = window.settings().makerHost;
+    if (maker.empty())
+        return QStringLiteral("没有在线播放通道：请在设置文件的 [hosts] 中设置 maker，"
+                              "播放通道列表从它取得。");
+    if (!window.playChannelsReady())
+        return QStringLiteral("在线播放通道还在读取中，请稍后再试。");
+    return QStringLiteral("没有在线播放通道：从主机 %1 没有取到播放通道列表，"
+                          "所以不能在网页中播放。")
+        .arg(btseeker::app::fromGbk(maker));
 }
 
 }  // namespace
@@ -230,8 +245,11 @@ void WebPages::startWebPlayOfSelection()
 void WebPages::startWebPlay(const std::string &link)
 {
     const std::vector<std::string> &channels = m_window.playChannels();
-    if (channels.empty() || channels.front().empty())
+    if (channels.empty() || channels.front().empty()) {
+        MessageBoxes::information(&m_window, QStringLiteral("无法网页播放"),
+                                  missingPlayChannelText(m_window));
         return;
+    }
     m_webPlayLoaded = false;
     m_controls.播放互联网浏览器->hide();
     m_controls.播放互联网浏览器->navigate(

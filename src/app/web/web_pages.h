@@ -43,7 +43,8 @@ public slots:
     void startWebPlayOfSelection();
     // Plays a result link (GBK) in the web player of the first play channel: the
     // channel's address followed by the link's hash (torrent::readMagnetHash; a bare
-    // hash is its own). Nothing happens while no play channel is known.
+    // hash is its own). While no play channel is known a box says what is missing
+    // and nothing is sent.
     void startWebPlay(const std::string &link);
     void closeWebPlay();
 
