@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/desktop/opening_arguments.h"
+#include "app/desktop/product.h"
 #include "app/desktop/refusal_box.h"
 #include "app/desktop/relaunch.h"
 #include "app/desktop/single_instance.h"
@@ -116,6 +117,10 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     // Never destroyed: main ends the process without it (see main.cpp).
     QApplication &application = *new QApplication(argc, argv);
     application.setQuitOnLastWindowClosed(false);
+    // A Wayland compositor matches the windows to the desktop entry (and its icon) by this
+    // name, as an X11 desktop does by the window class.
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(product::appId.data(), qsizetype(product::appId.size())));
     new CaretBlinkTimeout;
     installFontSubstitutions();
     application.setFont(defaultGuiFont());
