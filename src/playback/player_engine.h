@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -21,6 +22,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "playback/subtitle_files.h"
 
 struct mpv_event;
 struct mpv_event_end_file;
@@ -192,6 +195,7 @@ private:
     int loadedStateLocked(mpv_handle *mpv) const;
     // The reply number of the observed "track-list".
     static constexpr uint64_t kTrackListReply = 1;
+    void startReadingSubtitlesBesideLocked();
     void addSubtitlesBesideLocked(mpv_handle *mpv);
     void notifyTrackListChanged();
 
@@ -230,6 +234,15 @@ private:
     // listener that calls Open or Close.
     std::recursive_mutex m_deliverMutex;
     StateListener m_listener;
+
+    // The subtitle files beside the loaded medium, read and checked on a thread of their
+    // own (a large one takes a good part of a second), then handed to mpv by the event
+    // drain without waiting for it to parse them; the entry they belong to. Last, so
+    // that the engine's end waits for the reading before anything it wakes goes away.
+    using SubtitlesRead = std::vector<std::pair<std::string, SubtitleSource>>;
+    std::future<SubtitlesRead> m_besideRead;
+    long long m_besideEntry = -1;
+    std::future<void> m_besideReader;
 };
 
 }  // namespace btseeker::playback

@@ -54,6 +54,7 @@ void PlayerEngine::ProcessEvents()
         }
         std::lock_guard state(m_stateMutex);
         drainEventsLocked(mpv);
+        addSubtitlesBesideLocked(mpv);
     }
     deliverTransitions();
 }
@@ -74,7 +75,7 @@ void PlayerEngine::drainEventsLocked(mpv_handle *mpv)
 // END_FILE arrives after the next Open) from changing the new medium's state. With no
 // entry expected (a playlist or folder redirected, a playlist playing on), the entry
 // that starts next is the medium.
-void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
+void PlayerEngine::handleEventLocked(mpv_handle *, const mpv_event &event)
 {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE: {
@@ -96,7 +97,7 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
         if (m_phase.load() == Phase::Opening && m_startedEntry == m_expectedEntry) {
             m_phase.store(Phase::Loaded);
             m_restarted = false;
-            addSubtitlesBesideLocked(mpv);
+            startReadingSubtitlesBesideLocked();
         }
         break;
     case MPV_EVENT_PLAYBACK_RESTART:

@@ -3,6 +3,7 @@
 #include <mpv/client.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "net/charset.h"
@@ -38,6 +39,9 @@ bool flagProperty(mpv_handle *mpv, const std::string &name)
 
 const char *mpvTrackType(TrackKind kind) { return kind == TrackKind::Audio ? "audio" : "sub"; }
 
+// The replies of commands sent without waiting; Close's are counted up from 1.
+constexpr uint64_t kSubtitleAddReply = UINT64_MAX;
+
 // A refused subtitle file is named on the video in a plain caption, for a few seconds.
 void showRefusal(mpv_handle *mpv, const std::string &pathUtf8, const std::string &refusal)
 {
@@ -45,19 +49,22 @@ void showRefusal(mpv_handle *mpv, const std::string &pathUtf8, const std::string
                                 + "（" + refusal + "）";
     // Commands of the client API expand no properties: the name is shown as it is.
     const char *args[] = {"show-text", caption.c_str(), "5000", nullptr};
-    mpv_command(mpv, args);
+    mpv_command_async(mpv, kSubtitleAddReply, args);
 }
 
-bool addSubtitleFile(mpv_handle *mpv, const std::string &pathUtf8, const char *flag)
+// Parsing the text is mpv's: with wait false it happens on mpv's thread while the
+// caller goes on (the answer is never looked at).
+bool handOver(mpv_handle *mpv, const std::string &pathUtf8, const SubtitleSource &subtitle,
+              const char *flag, bool wait)
 {
-    const SubtitleSource subtitle = readSubtitleFile(pathUtf8);
     if (!subtitle.refusal.empty()) {
         showRefusal(mpv, pathUtf8, subtitle.refusal);
         return false;
     }
     const std::string title = std::filesystem::path(pathUtf8).filename().string();
     const char *args[] = {"sub-add", subtitle.source.c_str(), flag, title.c_str(), nullptr};
-    return mpv_command(mpv, args) >= 0;
+    return wait ? mpv_command(mpv, args) >= 0
+                : mpv_command_async(mpv, kSubtitleAddReply, args) >= 0;
 }
 
 }  // namespace
@@ -76,16 +83,43 @@ void PlayerEngine::SetTrackListHandler(std::function<void()> handler)
     m_trackListHandler = std::move(handler);
 }
 
-// The first file beside the medium is shown; the others wait in the subtitle list.
+void PlayerEngine::startReadingSubtitlesBesideLocked()
+{
+    if (m_subtitlesBeside.empty()) {
+        return;
+    }
+    std::promise<SubtitlesRead> read;
+    m_besideRead = read.get_future();
+    m_besideEntry = m_startedEntry;
+    // A reading still going for an earlier medium is waited for here.
+    m_besideReader = std::async(std::launch::async, [this, read = std::move(read),
+                                                     paths = std::exchange(m_subtitlesBeside, {})]() mutable {
+        SubtitlesRead sources;
+        for (const std::string &path : paths) {
+            sources.emplace_back(path, readSubtitleFile(path));
+        }
+        read.set_value(std::move(sources));
+        onWakeup(this);
+    });
+}
+
+// Once read: the first file taken is shown, the others wait in the subtitle list.
 void PlayerEngine::addSubtitlesBesideLocked(mpv_handle *mpv)
 {
+    if (!m_besideRead.valid()
+        || m_besideRead.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return;
+    }
+    const SubtitlesRead sources = m_besideRead.get();
+    if (m_phase.load() != Phase::Loaded || m_startedEntry != m_besideEntry) {
+        return;  // another medium plays now
+    }
     bool shown = false;
-    for (const std::string &path : m_subtitlesBeside) {
-        if (addSubtitleFile(mpv, path, shown ? "auto" : "select")) {
+    for (const auto &[path, subtitle] : sources) {
+        if (handOver(mpv, path, subtitle, shown ? "auto" : "select", false)) {
             shown = true;
         }
     }
-    m_subtitlesBeside.clear();
 }
 
 bool PlayerEngine::AddSubtitle(std::string_view pathGbk, bool select)
@@ -96,7 +130,8 @@ bool PlayerEngine::AddSubtitle(std::string_view pathGbk, bool select)
         return false;
     }
     std::lock_guard state(m_stateMutex);
-    return addSubtitleFile(mpv, charset::gbkToUtf8(pathGbk), select ? "select" : "auto");
+    const std::string pathUtf8 = charset::gbkToUtf8(pathGbk);
+    return handOver(mpv, pathUtf8, readSubtitleFile(pathUtf8), select ? "select" : "auto", true);
 }
 
 std::vector<EngineTrack> PlayerEngine::GetTracks(TrackKind kind) const

@@ -7,6 +7,7 @@
 #include "base/capped_file.h"
 #include "base/checked_open.h"
 #include "net/charset.h"
+#include "playback/subtitle_load.h"
 
 namespace btseeker::playback {
 
@@ -91,91 +92,7 @@ bool isValidGb18030(std::string_view bytes)
     return true;
 }
 
-// A time "H:MM:SS,mmm", "HH:MM:SS.mmm", "MM:SS.mmm" (WebVTT) or "H:MM:SS.cc" (ASS) at
-// the start of text, in milliseconds; -1 when there is none.
-long long timeAt(std::string_view text)
-{
-    long long fields[3] = {0, 0, 0};
-    int count = 0;
-    std::size_t i = 0;
-    while (count < 3) {
-        long long value = 0;
-        const std::size_t start = i;
-        while (i < text.size() && i - start < 4 && text[i] >= '0' && text[i] <= '9')
-            value = value * 10 + (text[i++] - '0');
-        if (i == start)
-            return -1;
-        fields[count++] = value;
-        if (i >= text.size() || text[i] != ':')
-            break;
-        ++i;
-    }
-    if (count < 2 || i >= text.size() || (text[i] != ',' && text[i] != '.'))
-        return -1;
-    const long long seconds = count == 3 ? (fields[0] * 60 + fields[1]) * 60 + fields[2]
-                                         : fields[0] * 60 + fields[1];
-    ++i;
-    long long fraction = 0, scale = 1000;
-    for (int digits = 0; digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '9';
-         ++digits, ++i) {
-        fraction = fraction * 10 + (text[i] - '0');
-        scale /= 10;
-    }
-    return seconds * 1000 + fraction * scale;
-}
-
-std::string_view trimmedStart(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    return text;
-}
-
 }  // namespace
-
-std::size_t mostOverlappingCues(std::string_view text)
-{
-    std::vector<long long> starts, ends;
-    const auto add = [&](long long start, long long end) {
-        if (start >= 0 && end > start) {
-            starts.push_back(start);
-            ends.push_back(end);
-        }
-    };
-    for (std::size_t lineStart = 0; lineStart < text.size();) {
-        std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = text.size();
-        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-        if (const std::size_t arrow = line.find("-->"); arrow != std::string_view::npos) {
-            add(timeAt(trimmedStart(line.substr(0, arrow))),
-                timeAt(trimmedStart(line.substr(arrow + 3))));
-        } else if (startsWithIgnoringCase(line, "Dialogue:")) {
-            // "Dialogue: Layer, Start, End, ..."
-            const std::size_t first = line.find(',');
-            const std::size_t second =
-                first == std::string_view::npos ? first : line.find(',', first + 1);
-            if (second != std::string_view::npos)
-                add(timeAt(trimmedStart(line.substr(first + 1))),
-                    timeAt(trimmedStart(line.substr(second + 1))));
-        }
-    }
-    // A sweep over the times: a cue counts from its start up to (not including) its end.
-    std::sort(starts.begin(), starts.end());
-    std::sort(ends.begin(), ends.end());
-    std::size_t shown = 0, most = 0;
-    for (std::size_t s = 0, e = 0; s < starts.size();) {
-        if (e == ends.size() || starts[s] < ends[e]) {
-            most = std::max(most, ++shown);
-            ++s;
-        } else {
-            --shown;
-            ++e;
-        }
-    }
-    return most;
-}
 
 SubtitleSource readSubtitleFile(const std::string &pathUtf8)
 {
@@ -200,8 +117,11 @@ SubtitleSource readSubtitleFile(const std::string &pathUtf8)
         return {pathUtf8, {}};
     std::string text = convertedSubtitleText(file.bytes).value_or(file.bytes);
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-    if (mostOverlappingCues(text) > kMostOverlappingCues)
+    const SubtitleLoad load = subtitleLoad(text);
+    if (load.mostCues > kMostOverlappingCues)
         return {{}, "more than " + std::to_string(kMostOverlappingCues) + " cues at once"};
+    if (load.mostDrawn > kMostDrawnAtOnce)
+        return {{}, "too much to draw at one instant"};
     return {"memory://" + text, {}};
 }
 

@@ -41,10 +41,10 @@ inline constexpr std::size_t kMostSubtitleBytes = 8 * 1024 * 1024;
 // More cues shown at one instant than this are refused: the renderer lays out every
 // shown cue against the others for each frame.
 inline constexpr std::size_t kMostOverlappingCues = 300;
-
-// The most cues shown at one instant, from the "-->" timings of SRT and WebVTT and the
-// start and end of the "Dialogue:" lines of ASS/SSA. One pass and a sort of the times.
-std::size_t mostOverlappingCues(std::string_view utf8Text);
+// More drawn at one instant than this many glyphs of a plain line (subtitle_load.h) is
+// refused: about seventeen screens of two-line captions in the same moment, which the
+// engine's software renderer draws within a frame's time on a busy machine.
+inline constexpr double kMostDrawnAtOnce = 2048;
 
 // A subtitle file as the engine is handed it, read once through the checked reader.
 struct SubtitleSource {
@@ -53,7 +53,8 @@ struct SubtitleSource {
 };
 
 // Refused: what is no regular file (a FIFO, a device, a folder), a text over
-// kMostSubtitleBytes, a text of more than kMostOverlappingCues cues at once. A text is
+// kMostSubtitleBytes, a text of more than kMostOverlappingCues cues at once or of more
+// than kMostDrawnAtOnce to draw at one instant. A text is
 // always handed over as its bytes, so the engine never opens the path itself; only a
 // picture subtitle (.idx, or a .sub that is no text) goes by its path.
 SubtitleSource readSubtitleFile(const std::string &pathUtf8);

@@ -7,6 +7,7 @@
 
 #include "net/charset.h"
 #include "net/http_fetch.h"
+#include "support/tick_watch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,12 +17,12 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdlib>
 
 using searchtest::BoundWindow;
 using searchtest::BoxRecorder;
+using btseeker::testing::TickWatch;
 
 namespace {
 
@@ -32,28 +33,7 @@ constexpr qint64 kHeldFetchMs = (kRequestSeconds + 1) * 1000;
 // Bounds several times what a search takes here (about 1.5 held fetches), so that only
 // a search that waits on the sites one after another, or for ever, goes past them.
 constexpr qint64 kSearchBoundMs = 4 * kHeldFetchMs + 3000;
-constexpr int kTickMs = 50;
 constexpr qint64 kLongestGapMs = 200;
-
-// The longest time between two ticks of a 50 ms timer while it runs.
-class TickWatch : public QObject {
-public:
-    TickWatch()
-    {
-        m_timer.setInterval(kTickMs);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.restart());
-        });
-        m_sinceTick.start();
-        m_timer.start();
-    }
-    qint64 longestGap() const { return std::max(m_longest, m_sinceTick.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
 
 btseeker::config::Settings shortLimitSettings()
 {

@@ -5,6 +5,7 @@
 
 #include "base/capped_file.h"
 #include "playback/subtitle_files.h"
+#include "playback/subtitle_load.h"
 #include "support/hostile_inputs.h"
 #include "support/temp_folder.h"
 #include "torrent/torrent_file.h"
@@ -77,12 +78,7 @@ TEST(HostileInputs, ASubtitleOfSimultaneousCuesIsRefusedAfterOneRead)
     const std::string path = folder.str("movie.srt");
     const HostileInput subtitle{
         "4 MiB of SRT cues over the same five seconds",
-        [](std::size_t size) {
-            std::string text;
-            for (int i = 1; text.size() < size; ++i)
-                text += std::to_string(i) + "\n00:00:01,000 --> 00:00:06,000\nsame time\n\n";
-            return text;
-        },
+        simultaneousSrtCues,
         [&path](const std::string &input) {
             std::FILE *file = std::fopen(path.c_str(), "wb");
             std::fwrite(input.data(), 1, input.size(), file);
@@ -93,6 +89,26 @@ TEST(HostileInputs, ASubtitleOfSimultaneousCuesIsRefusedAfterOneRead)
                 std::abort();  // the child fails: it was taken
         }};
     expectBounded(subtitle, 4 * kMiB, 0, 256 * kMiB);
+}
+
+TEST(HostileInputs, TheHeaviestAcceptedSubtitlesAreTakenAndTwiceAsMuchIsNot)
+{
+    // The player's view draws these within its time (tests/playback_engine): each must
+    // stay near the limit, or that check no longer shows the worst the reader lets by.
+    TempFolder folder;
+    for (const NamedSubtitle &subtitle : heaviestAcceptedSubtitles()) {
+        SCOPED_TRACE(subtitle.name);
+        const double drawn = btseeker::playback::subtitleLoad(subtitle.text).mostDrawn;
+        EXPECT_GT(drawn, 0.75 * btseeker::playback::kMostDrawnAtOnce);
+        for (const bool twice : {false, true}) {
+            const std::string path = folder.str(subtitle.name);
+            std::FILE *file = std::fopen(path.c_str(), "wb");
+            std::fputs((twice ? subtitle.text + subtitle.text : subtitle.text).c_str(), file);
+            std::fclose(file);
+            EXPECT_EQ(btseeker::playback::readSubtitleFile(path).refusal,
+                      twice ? "too much to draw at one instant" : "");
+        }
+    }
 }
 
 TEST(HostileInputs, FifosAreRefusedWithoutWaiting)

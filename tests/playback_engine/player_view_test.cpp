@@ -16,8 +16,7 @@
 #include "playback/engine_archive.h"
 #include "playback/player_engine.h"
 #include "playback/player_view.h"
-#include "sample_video.h"
-#include "support/temp_folder.h"
+#include "view_test_suite.h"
 
 namespace {
 
@@ -45,33 +44,16 @@ bool renderingExpected()
     return expected != nullptr && std::string(expected) == "1";
 }
 
-class PlayerViewWithEngine : public ::testing::Test {
+class PlayerViewWithEngine : public btseeker::testing::ViewTestSuite {
 protected:
     static void SetUpTestSuite()
     {
         if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         }
-        static int argc = 1;
-        static char name[] = "playback_view_tests";
-        static char *argv[] = {name, nullptr};
-        s_app = std::make_unique<QApplication>(argc, argv);
-        s_folder = std::make_unique<btseeker::testing::TempFolder>();
-        ASSERT_TRUE(btseeker::testing::makeSampleVideo(s_folder->str("sample.mp4")));
+        ViewTestSuite::SetUpTestSuite();
     }
-
-    static void TearDownTestSuite()
-    {
-        s_folder.reset();
-        s_app.reset();
-    }
-
-    static std::unique_ptr<QApplication> s_app;
-    static std::unique_ptr<btseeker::testing::TempFolder> s_folder;
 };
-
-std::unique_ptr<QApplication> PlayerViewWithEngine::s_app;
-std::unique_ptr<btseeker::testing::TempFolder> PlayerViewWithEngine::s_folder;
 
 TEST_F(PlayerViewWithEngine, PlaysTheSampleAndDrawsItWhenOpenGlIsThere)
 {

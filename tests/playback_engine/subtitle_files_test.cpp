@@ -1,4 +1,5 @@
 #include "playback/subtitle_files.h"
+#include "playback/subtitle_load.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,53 @@ TEST(SubtitleFiles, CuesShownAtOnceAreCountedInEveryFormat)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(mostOverlappingCues(c.text), c.most);
+        EXPECT_EQ(subtitleLoad(c.text).mostCues, c.most);
+    }
+}
+
+TEST(SubtitleFiles, WhatOneInstantDrawsGrowsWithTextSizeBlurAndDrawings)
+{
+    // A script 260 high: a plain glyph is 20 high there, as is the style's font.
+    const std::string head =
+        "[Script Info]\nPlayResX: 480\nPlayResY: 260\n\n[V4+ Styles]\n"
+        "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+        "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+        "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+        "Style: Default,Arial,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,"
+        "0,0,1,0,0,2,10,10,10,1\n\n[Events]\n"
+        "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+    const auto cue = [](const std::string &text) {
+        return "Dialogue: 0,0:00:01.00,0:00:05.00,Default,,0,0,0,," + text + "\n";
+    };
+    struct Case {
+        const char *what;
+        std::string text;
+        double drawn;
+    } cases[] = {
+        {"SRT: a byte of plain text each", srtCues(3, 0, 5) + srtCues(1, 10, 1), 3},
+        {"plain dialogue", head + cue("abcd"), 4},
+        {"twice the font size", head + cue("{\\fs40}abcd"), 16},
+        {"wider glyphs, also inside an animation", head + cue("{\\t(0,500,\\fscx300)}abcd"), 12},
+        {"blur around each glyph", head + cue("{\\blur1}abcd"), 4 * 28.0 * 28 / 400},
+        {"a border around each glyph", head + cue("{\\bord5}ab"), 2 * 40.0 * 40 / 400},
+        {"a drawing counts its area", head + cue("{\\p1}m 0 0 l 200 0 200 100 0 100"), 50},
+        {"at a drawing's scale", head + cue("{\\p3}m 0 0 l 800 0 800 400 0 400"), 50},
+        {"a vector clip counts its area",
+         head + cue("{\\clip(m 0 0 l 100 0 100 100 0 100)}a"), 1 + 25},
+        {"a rectangle clip costs nothing", head + cue("{\\clip(0,0,480,260)}a"), 1},
+        {"a style's larger font",
+         head.substr(0, head.find("Style:")) + "Style: Big,Arial,60\n" + head.substr(head.find("\n\n[Events]")) + cue("a"),
+         9},
+        {"a small script resolution enlarges everything",
+         head.substr(0, head.find("PlayResY")) + "PlayResY: 26\n" + head.substr(head.find("\n\n[V4+")) + cue("a"),
+         100},
+        {"SRT font size", "1\n00:00:01,000 --> 00:00:02,000\n<font size=\"44\">a</font>\n",
+         (15 + 1 + 6) * (44.0 * 44) / (288.0 / 13 * 288 / 13)},
+        {"a number of many digits", head + cue("{\\fs" + std::string(40, '9') + "}a"), 1e48 / 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(subtitleLoad(c.text).mostDrawn, c.drawn, c.drawn * 1e-6);
     }
 }
 
@@ -170,6 +217,10 @@ TEST(SubtitleFiles, ReadOnceAndRefusedWhenNoRegularFileTooLargeOrTooCrowded)
         {"at the limit of cues", file("c.srt", srtCues(int(kMostOverlappingCues), 0, 5)), "*", ""},
         {"one cue too many", file("d.srt", srtCues(int(kMostOverlappingCues) + 1, 0, 5)), "",
          "more than 300 cues at once"},
+        {"too much to draw at once",
+         file("b.ass", "[Script Info]\nPlayResY: 360\n[Events]\n"
+                       "Dialogue: 0,0:00:01.00,0:00:05.00,Default,,0,0,0,,{\\fscx9000\\fscy9000}ab\n"),
+         "", "too much to draw at one instant"},
         {"larger than the limit", file("l.srt", srtCues(1, 0, 1) + std::string(kMostSubtitleBytes, 'x')),
          "", "larger than 8 MiB"},
         {"a FIFO without a writer", fifo, "", "not a regular file"},

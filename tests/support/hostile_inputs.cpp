@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace btseeker::testing {
 
@@ -50,6 +52,45 @@ HostileInput page(std::string name, int source, std::string head, std::string ta
 }
 
 std::string times(std::string_view text, int count) { return repeated(text, text.size() * count); }
+
+// A different CJK ideograph for each n (UTF-8): the renderer caches glyphs it drew.
+std::string ideograph(int n)
+{
+    const unsigned code = 0x4E00 + unsigned(n % 2900) * 7;
+    return {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F))};
+}
+
+// A script 640 x 360 with one plain style (font 20, no border or shadow) and count
+// dialogues of the tags and the text cue(i) gives.
+std::string script(int count, std::string_view tags, const std::function<std::string(int)> &cue)
+{
+    std::string text =
+        "[Script Info]\nScriptType: v4.00+\nPlayResX: 640\nPlayResY: 360\n\n[V4+ Styles]\n"
+        "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+        "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+        "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+        "Style: Default,Arial,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,"
+        "0,0,1,0,0,2,10,10,10,1\n\n[Events]\n"
+        "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+    for (int i = 0; i < count; ++i)
+        text += "Dialogue: 0,0:00:00.50,0:00:09.00,Default,,0,0,0,,{" + std::string(tags) + "}"
+                + cue(i) + "\n";
+    return text;
+}
+
+std::string glyphs(int first, int count)
+{
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        text += ideograph(first + k);
+    return text;
+}
+
+std::string screenRectangle(int i)
+{
+    const std::string right = std::to_string(640 - i);
+    return "m 0 0 l " + right + " 0 " + right + " 360 0 360";
+}
 
 double cpuNow()
 {
@@ -154,6 +195,29 @@ ChildCost measureInChild(const HostileInput &input, std::size_t size, int limitS
     cost.inputBytes = static_cast<std::size_t>(figures[2]);
     cost.peakKiB = usage.ru_maxrss;
     return cost;
+}
+
+std::string simultaneousSrtCues(std::size_t size)
+{
+    std::string text;
+    for (int i = 1; text.size() < size; ++i)
+        text += std::to_string(i) + "\n00:00:01,000 --> 00:00:06,000\nsame time\n\n";
+    return text;
+}
+
+std::vector<NamedSubtitle> heaviestAcceptedSubtitles()
+{
+    const char *moving = "\\move(0,0,600,300)";
+    const auto one = [](int i) { return ideograph(i); };
+    return {
+        {"plain.ass", script(130, moving, [](int i) { return glyphs(i * 10, 10); })},
+        {"large.ass", script(13, std::string("\\fs200") + moving, one)},
+        {"blurred.ass", script(52, std::string("\\blur10") + moving, one)},
+        {"widely-blurred.ass", script(4, std::string("\\blur40") + moving, one)},
+        {"bordered.ass", script(46, std::string("\\bord20") + moving, one)},
+        {"drawn.ass", script(6, "\\p1\\move(0,0,10,10)", screenRectangle)},
+        {"drawn-blurred.ass", script(5, "\\p1\\blur5\\move(0,0,10,10)", screenRectangle)},
+    };
 }
 
 }  // namespace btseeker::testing

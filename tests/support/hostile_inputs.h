@@ -26,6 +26,19 @@ std::vector<HostileInput> hostileAnswers();
 // Torrents of tiny top-level pairs.
 std::vector<HostileInput> hostileTorrents();
 
+// SRT cues all shown over the same five seconds, about size bytes of them.
+std::string simultaneousSrtCues(std::size_t size);
+
+// Subtitles the checked reader takes that ask the most of the renderer at one instant,
+// each near the limit in one way: plain text, large glyphs, blur, borders, drawings.
+// Their cues are shown from 0.5 s to 9 s and move, so that no frame is drawn from the
+// renderer's cache.
+struct NamedSubtitle {
+    std::string name;  // a file name with its extension
+    std::string text;  // UTF-8
+};
+std::vector<NamedSubtitle> heaviestAcceptedSubtitles();
+
 struct ChildCost {
     bool ok = false;            // the child ended normally within its time
     double cpuSeconds = 0;      // reading the input
