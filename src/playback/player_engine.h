@@ -141,8 +141,10 @@ public:
     bool PressKey(std::string_view keyName);
 
     // Tracks of the loaded medium (player_engine_tracks.cpp) ----------------------------
-    // Opening a local file also adds the subtitle files beside it (subtitlesBeside) once
-    // it has loaded, and shows the first of them.
+    // Opening a local file also adds the subtitle files beside it (subtitlesBeside) soon
+    // after it has loaded, and shows the first of them: they are read and checked on a
+    // thread of their own and handed to mpv without waiting, so they join the track list
+    // one after the other.
     std::vector<EngineTrack> GetTracks(TrackKind kind) const;
     // Switches to the track without restarting playback; id 0 turns the kind off.
     bool SelectTrack(TrackKind kind, long long id);

@@ -27,15 +27,9 @@ struct SourceReport {
 // "delivered", "empty", "failed", "not asked".
 const char *outcomeName(SourceOutcome outcome);
 
-// One line for a person: "来源 1 host: delivered, HTTP 200, 5120 bytes, 30 hits, 12 ms"
-// and ", reason" when there is one (GBK).
+// One line for the command line's text output: "来源 1 host: delivered, HTTP 200, 5120
+// bytes, 30 hits, 12 ms" and ", reason" when there is one (GBK). The status tip's
+// Chinese line is source_tip.h's.
 std::string sourceLine(const SourceReport &report);
-
-// The longest host or reason a tip shows, in bytes.
-inline constexpr std::size_t kMostTipPieceBytes = 120;
-
-// sourceLine as a tip shows it: one line whatever the host and reason hold (control
-// bytes blanked), each of them cut to kMostTipPieceBytes with "…" (GBK).
-std::string sourceTipLine(const SourceReport &report);
 
 }  // namespace btseeker::search

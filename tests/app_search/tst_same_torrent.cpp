@@ -217,14 +217,14 @@ void SameTorrentTest::statusTooltipListsEverySource()
     const std::vector<std::string> hosts = s.window->sourceHosts();
     QCOMPARE(hosts.size(), size_t(4));
     const QStringList expected = {
-        QStringLiteral("来源 1 %1: delivered, ").arg(QString::fromStdString(hosts[0])),
-        QStringLiteral("来源 2 %1: delivered, ").arg(QString::fromStdString(hosts[1])),
-        QStringLiteral("来源 3 %1: delivered, ").arg(QString::fromStdString(hosts[2])),
-        QStringLiteral("来源 4 %1: failed, 0 bytes, 0 hits, ").arg(QString::fromStdString(hosts[3])),
+        QStringLiteral("来源 1 %1：有结果，").arg(QString::fromStdString(hosts[0])),
+        QStringLiteral("来源 2 %1：有结果，").arg(QString::fromStdString(hosts[1])),
+        QStringLiteral("来源 3 %1：有结果，").arg(QString::fromStdString(hosts[2])),
+        QStringLiteral("来源 4 %1：失败，0 字节，0 个结果，").arg(QString::fromStdString(hosts[3])),
     };
     for (const QString &line : expected)
         QVERIFY2(tip.contains(line), qPrintable(tip));
-    QVERIFY2(tip.contains(QStringLiteral("2 hits")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("，2 个结果，")), qPrintable(tip));
 }
 
 QTEST_MAIN(SameTorrentTest)

@@ -6,6 +6,7 @@
 
 #include "net/charset.h"
 #include "search/search_driver.h"
+#include "search/source_tip.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +190,7 @@ TEST(SourceReportTest, OutcomeHostHitsAndBytesOfEachSource)
         EXPECT_EQ(report.outcome, SourceOutcome::NotAsked);
 }
 
-TEST(SourceReportTest, TipLineIsOneLineWithHostAndReasonCut)
+TEST(SourceReportTest, TipLineIsOneChineseLineWithHostAndReasonCut)
 {
     SourceReport report;
     report.source = 2;
@@ -198,15 +199,50 @@ TEST(SourceReportTest, TipLineIsOneLineWithHostAndReasonCut)
     report.reason = charset::utf8ToGbk("超时\r\x1b[2J") + std::string(1 << 20, 'r');
     const std::string tip = charset::gbkToUtf8(sourceTipLine(report));
     EXPECT_EQ(tip.find_first_of("\r\n\x1b"), std::string::npos) << tip;
-    EXPECT_TRUE(tip.starts_with("来源 2 h source: 9 fake.example: delivered: failed, 0 bytes"));
-    EXPECT_TRUE(tip.ends_with(", 超时  [2J" + std::string(120 - 9, 'r') + "…")) << tip;
+    EXPECT_TRUE(tip.starts_with("来源 2 h source: 9 fake.example: delivered：失败，0 字节，0 个结果，0 毫秒"))
+        << tip;
+    // Words the tip does not know are shown as they came, in brackets.
+    EXPECT_TRUE(tip.ends_with("，网络错误（超时  [2J" + std::string(120 - 9, 'r') + "…）")) << tip;
     // A cut never splits a character: "r" and 29 of the 30 pairs fit, then one half.
     std::string pairs;
     for (int i = 0; i < 30; ++i)
         pairs += "超时";
     report.reason = charset::utf8ToGbk("r" + pairs);
     const std::string cut = charset::gbkToUtf8(sourceTipLine(report));
-    EXPECT_TRUE(cut.ends_with(", r" + pairs.substr(0, pairs.size() - 6) + "超…")) << cut;
+    EXPECT_TRUE(cut.ends_with("（r" + pairs.substr(0, pairs.size() - 6) + "超…）")) << cut;
+
+    report = {};
+    report.source = 1;
+    report.outcome = SourceOutcome::Delivered;
+    report.host = "a.test";
+    report.httpStatus = 200;
+    report.bytes = 5120;
+    report.hits = 30;
+    report.milliseconds = 12;
+    EXPECT_EQ(charset::gbkToUtf8(sourceTipLine(report)),
+              "来源 1 a.test：有结果，HTTP 200，5120 字节，30 个结果，12 毫秒");
+    report.reason = "time-out after 3 s";
+    report.outcome = SourceOutcome::Empty;
+    EXPECT_TRUE(charset::gbkToUtf8(sourceTipLine(report)).ends_with("无结果，HTTP 200，5120 字节，30 个结果，12 毫秒，3 秒后超时"));
+    SourceReport notAsked;
+    notAsked.source = 3;
+    EXPECT_EQ(charset::gbkToUtf8(sourceTipLine(notAsked)), "来源 3：未查询");
+}
+
+TEST(SourceReportTest, ReasonsWithNumbersKeepTheirNumbersInChinese)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"host not found", "找不到主机"},
+        {"TLS error: the certificate was refused (24)", "TLS 错误：证书被拒绝（24）"},
+        {"time-out after 12 s", "12 秒后超时"},
+        {"server answered 503", "服务器应答 503"},
+        {"cut short after 4096 bytes", "收到 4096 字节后断开"},
+    };
+    for (const auto &[reason, text] : cases)
+        EXPECT_EQ(reasonText(reason), text) << reason;
+    for (const char *unknown : {"Timeout was reached", "time-out after s", "server answered 5x",
+                                "refused!", ""})
+        EXPECT_EQ(reasonText(unknown), std::nullopt) << unknown;
 }
 
 }  // namespace

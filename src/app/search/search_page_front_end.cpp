@@ -6,6 +6,7 @@
 #include "app/search/same_torrent_mark.h"
 #include "app/text/gbk_text.h"
 #include "app/windowing/window_layout.h"
+#include "search/source_tip.h"
 
 #include <QComboBox>
 #include <QLabel>
