@@ -12,6 +12,7 @@
 // buffer progress in percent. Texts handed in and out are GBK unless noted.
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -64,6 +65,12 @@ struct EngineTrack {
 
 class PlayerEngine {
 public:
+    // The reply numbers of the engine's own commands that are not waited for: a subtitle
+    // file beside the medium (with the medium's playlist entry in the low bits) and a
+    // caption. Close's count up from 1 and never reach them.
+    static constexpr uint64_t kSubtitleReplyTag = uint64_t(1) << 63;
+    static constexpr uint64_t kCaptionReply = kSubtitleReplyTag - 1;
+
     // GetState values the application relies on.
     static constexpr int kNothingOpen = 0;
     static constexpr int kOpening = 1;
@@ -197,6 +204,8 @@ private:
     int loadedStateLocked(mpv_handle *mpv) const;
     // The reply number of the observed "track-list".
     static constexpr uint64_t kTrackListReply = 1;
+    void handOverNextSubtitleLocked(mpv_handle *mpv);
+    void subtitleHandedOverLocked(mpv_handle *mpv, const mpv_event &reply);
     void startReadingSubtitlesBesideLocked();
     void addSubtitlesBesideLocked(mpv_handle *mpv);
     void notifyTrackListChanged();
@@ -241,9 +250,12 @@ private:
     // own (a large one takes a good part of a second), then handed to mpv by the event
     // drain without waiting for it to parse them; the entry they belong to. Last, so
     // that the engine's end waits for the reading before anything it wakes goes away.
-    using SubtitlesRead = std::vector<std::pair<std::string, SubtitleSource>>;
+    using SubtitlesRead = std::deque<std::pair<std::string, SubtitleSource>>;
     std::future<SubtitlesRead> m_besideRead;
     long long m_besideEntry = -1;
+    SubtitlesRead m_besidePending;  // read, not yet handed over: one at a time, in order
+    bool m_besideWaiting = false;   // mpv has not answered the last one yet
+    bool m_besideShown = false;     // one of them was taken and shown
     std::future<void> m_besideReader;
 };
 

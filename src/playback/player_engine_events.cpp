@@ -75,7 +75,7 @@ void PlayerEngine::drainEventsLocked(mpv_handle *mpv)
 // END_FILE arrives after the next Open) from changing the new medium's state. With no
 // entry expected (a playlist or folder redirected, a playlist playing on), the entry
 // that starts next is the medium.
-void PlayerEngine::handleEventLocked(mpv_handle *, const mpv_event &event)
+void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
 {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE: {
@@ -114,6 +114,10 @@ void PlayerEngine::handleEventLocked(mpv_handle *, const mpv_event &event)
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:
+        if ((event.reply_userdata & kSubtitleReplyTag) != 0) {
+            subtitleHandedOverLocked(mpv, event);
+            break;
+        }
         // The stop of the last Close has been taken; a medium that had not started by
         // then never will.
         if (event.reply_userdata == m_closeRequest && m_phase.load() == Phase::Closing

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "net/charset.h"
 #include "playback/player_engine.h"
@@ -39,9 +40,6 @@ bool flagProperty(mpv_handle *mpv, const std::string &name)
 
 const char *mpvTrackType(TrackKind kind) { return kind == TrackKind::Audio ? "audio" : "sub"; }
 
-// The replies of commands sent without waiting; Close's are counted up from 1.
-constexpr uint64_t kSubtitleAddReply = UINT64_MAX;
-
 // A refused subtitle file is named on the video in a plain caption, for a few seconds.
 void showRefusal(mpv_handle *mpv, const std::string &pathUtf8, const std::string &refusal)
 {
@@ -49,13 +47,13 @@ void showRefusal(mpv_handle *mpv, const std::string &pathUtf8, const std::string
                                 + "（" + refusal + "）";
     // Commands of the client API expand no properties: the name is shown as it is.
     const char *args[] = {"show-text", caption.c_str(), "5000", nullptr};
-    mpv_command_async(mpv, kSubtitleAddReply, args);
+    mpv_command_async(mpv, PlayerEngine::kCaptionReply, args);
 }
 
-// Parsing the text is mpv's: with wait false it happens on mpv's thread while the
-// caller goes on (the answer is never looked at).
+// Parsing the text is mpv's: with a reply number it happens on mpv's threads while the
+// caller goes on, and the answer comes as that reply's event.
 bool handOver(mpv_handle *mpv, const std::string &pathUtf8, const SubtitleSource &subtitle,
-              const char *flag, bool wait)
+              const char *flag, std::optional<uint64_t> reply = std::nullopt)
 {
     if (!subtitle.refusal.empty()) {
         showRefusal(mpv, pathUtf8, subtitle.refusal);
@@ -63,8 +61,7 @@ bool handOver(mpv_handle *mpv, const std::string &pathUtf8, const SubtitleSource
     }
     const std::string title = std::filesystem::path(pathUtf8).filename().string();
     const char *args[] = {"sub-add", subtitle.source.c_str(), flag, title.c_str(), nullptr};
-    return wait ? mpv_command(mpv, args) >= 0
-                : mpv_command_async(mpv, kSubtitleAddReply, args) >= 0;
+    return reply ? mpv_command_async(mpv, *reply, args) >= 0 : mpv_command(mpv, args) >= 0;
 }
 
 }  // namespace
@@ -85,6 +82,8 @@ void PlayerEngine::SetTrackListHandler(std::function<void()> handler)
 
 void PlayerEngine::startReadingSubtitlesBesideLocked()
 {
+    m_besidePending.clear();
+    m_besideShown = false;
     if (m_subtitlesBeside.empty()) {
         return;
     }
@@ -103,23 +102,41 @@ void PlayerEngine::startReadingSubtitlesBesideLocked()
     });
 }
 
-// Once read: the first file taken is shown, the others wait in the subtitle list.
+// Once read, they are handed over in name order, each after mpv took the one before: the
+// first taken is shown, the others wait in the subtitle list.
 void PlayerEngine::addSubtitlesBesideLocked(mpv_handle *mpv)
 {
     if (!m_besideRead.valid()
         || m_besideRead.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return;
     }
-    const SubtitlesRead sources = m_besideRead.get();
+    m_besidePending = m_besideRead.get();
+    m_besideWaiting = false;
+    handOverNextSubtitleLocked(mpv);
+}
+
+void PlayerEngine::handOverNextSubtitleLocked(mpv_handle *mpv)
+{
     if (m_phase.load() != Phase::Loaded || m_startedEntry != m_besideEntry) {
-        return;  // another medium plays now
+        m_besidePending.clear();  // another medium plays now
+        return;
     }
-    bool shown = false;
-    for (const auto &[path, subtitle] : sources) {
-        if (handOver(mpv, path, subtitle, shown ? "auto" : "select", false)) {
-            shown = true;
-        }
+    while (!m_besideWaiting && !m_besidePending.empty()) {
+        const auto [path, subtitle] = std::move(m_besidePending.front());
+        m_besidePending.pop_front();
+        m_besideWaiting = handOver(mpv, path, subtitle, m_besideShown ? "auto" : "select",
+                                   kSubtitleReplyTag | uint64_t(m_besideEntry));
     }
+}
+
+void PlayerEngine::subtitleHandedOverLocked(mpv_handle *mpv, const mpv_event &reply)
+{
+    if (reply.reply_userdata != (kSubtitleReplyTag | uint64_t(m_besideEntry))) {
+        return;  // an earlier medium's
+    }
+    m_besideWaiting = false;
+    m_besideShown = m_besideShown || reply.error >= 0;
+    handOverNextSubtitleLocked(mpv);
 }
 
 bool PlayerEngine::AddSubtitle(std::string_view pathGbk, bool select)
@@ -131,7 +148,7 @@ bool PlayerEngine::AddSubtitle(std::string_view pathGbk, bool select)
     }
     std::lock_guard state(m_stateMutex);
     const std::string pathUtf8 = charset::gbkToUtf8(pathGbk);
-    return handOver(mpv, pathUtf8, readSubtitleFile(pathUtf8), select ? "select" : "auto", true);
+    return handOver(mpv, pathUtf8, readSubtitleFile(pathUtf8), select ? "select" : "auto");
 }
 
 std::vector<EngineTrack> PlayerEngine::GetTracks(TrackKind kind) const

@@ -116,9 +116,9 @@ TEST_F(EngineTracks, ListsTracksAndLoadsTheGbkFileBesideTheVideoAsTheRightCharac
 TEST_F(EngineTracks, SwitchingTracksWhilePlayingKeepsThePositionAndZeroTurnsSubtitlesOff)
 {
     openPaused();
-    ASSERT_TRUE(showsAt(40000, "第二句：黄河"));
     // The files beside are handed over one after the other, without waiting.
     ASSERT_TRUE(waitFor([&] { return m_engine.GetTracks(TrackKind::Subtitle).size() == 3; }));
+    ASSERT_TRUE(showsAt(40000, "第二句：黄河"));
     const auto subtitles = m_engine.GetTracks(TrackKind::Subtitle);
     const auto audio = m_engine.GetTracks(TrackKind::Audio);
     ASSERT_EQ(subtitles.size(), 3u);
