@@ -53,11 +53,21 @@ lt::settings_pack sessionSettings(const SwarmOptions &options)
     return pack;
 }
 
-std::string describeDiskError(const lt::error_code &error)
+// No room left, or the user's quota on it used up.
+bool diskFull(const lt::error_code &error)
 {
-    if (error == boost::system::errc::no_space_on_device)
-        return "the disk of the cache folder is full";
-    return "the cache folder fails: " + error.message();
+    return error == boost::system::errc::no_space_on_device
+           || (error.category() == boost::system::system_category() && error.value() == EDQUOT);
+}
+
+// Under the torrent's mutex: the first disk error stops the torrent's streams.
+void takeDiskError(TorrentCore &torrent, const lt::error_code &error)
+{
+    if (!torrent.failure.empty())
+        return;
+    torrent.diskFull = diskFull(error);
+    torrent.failure = torrent.diskFull ? "the disk of the cache folder is full"
+                                       : "the cache folder fails: " + error.message();
 }
 
 }  // namespace
@@ -127,6 +137,11 @@ std::shared_ptr<TorrentCore> SessionCore::add(lt::add_torrent_params params,
     params.save_path = torrent->savePath;
     params.flags |= lt::torrent_flags::default_dont_download;
     params.flags &= ~(lt::torrent_flags::paused | lt::torrent_flags::auto_managed);
+    // A torrent with its metadata waits for a file to be asked for before it meets any
+    // peer: wanting nothing, it would tell them so, and a seed closes a connection on
+    // which neither side wants anything (then it is slow to be connected again).
+    if (metadata)
+        params.flags |= lt::torrent_flags::paused;
 
     const std::lock_guard lock(torrentsMutex);
     if (ended) {
@@ -245,15 +260,15 @@ void SessionCore::dispatch(lt::alert *alert)
         } else if (const auto *a = lt::alert_cast<lt::read_piece_alert>(alert)) {
             const int piece = static_cast<int>(a->piece);
             if (a->error)
-                torrent->failure = describeDiskError(a->error);
+                takeDiskError(*torrent, a->error);
             else
                 torrent->keepPiece(piece, {a->buffer, a->size});
         } else if (lt::alert_cast<lt::hash_failed_alert>(alert)) {
             ++torrent->hashFailures;
         } else if (const auto *a = lt::alert_cast<lt::file_error_alert>(alert)) {
-            torrent->failure = describeDiskError(a->error);
+            takeDiskError(*torrent, a->error);
         } else if (const auto *a = lt::alert_cast<lt::torrent_error_alert>(alert)) {
-            torrent->failure = describeDiskError(a->error);
+            takeDiskError(*torrent, a->error);
         } else {
             return;
         }

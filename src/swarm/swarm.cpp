@@ -30,13 +30,36 @@ std::string infoHashText(const lt::info_hash_t &hashes)
     return upperHex(hashes.has_v1() ? hashes.v1 : hashes.get_best());
 }
 
-struct ParsedLink {
+}  // namespace
+
+// What a link or .torrent gives before the torrent is added.
+struct ParsedTorrent {
     lt::add_torrent_params params;
     std::shared_ptr<const lt::torrent_info> metadata;  // a .torrent file's
     std::string infoHash;
 };
 
-bool parseLink(const std::string &link, ParsedLink &parsed, std::string &reason)
+namespace {
+
+// A .torrent's parameters: its metadata, trackers and web seeds.
+bool takeTorrent(lt::add_torrent_params params, ParsedTorrent &parsed)
+{
+    if (!params.ti || !params.ti->is_valid())
+        return false;
+    parsed.params = std::move(params);
+    parsed.metadata = parsed.params.ti;
+    parsed.infoHash = infoHashText(parsed.metadata->info_hashes());
+    return true;
+}
+
+lt::load_torrent_limits torrentLimits()
+{
+    lt::load_torrent_limits limits;
+    limits.max_buffer_size = 64 * 1024 * 1024;
+    return limits;
+}
+
+bool parseLink(const std::string &link, ParsedTorrent &parsed, std::string &reason)
 {
     if (link.size() >= 7 && ::strncasecmp(link.c_str(), "magnet:", 7) == 0) {
         lt::error_code error;
@@ -48,21 +71,14 @@ bool parseLink(const std::string &link, ParsedLink &parsed, std::string &reason)
         parsed.infoHash = infoHashText(parsed.params.info_hashes);
         return true;
     }
-    lt::load_torrent_limits limits;
-    limits.max_buffer_size = 64 * 1024 * 1024;
     try {
-        parsed.params = lt::load_torrent_file(link, limits);
+        if (takeTorrent(lt::load_torrent_file(link, torrentLimits()), parsed))
+            return true;
+        reason = "cannot read the torrent file " + link;
     } catch (const std::exception &error) {
         reason = "cannot read the torrent file " + link + ": " + error.what();
-        return false;
     }
-    if (!parsed.params.ti || !parsed.params.ti->is_valid()) {
-        reason = "cannot read the torrent file " + link;
-        return false;
-    }
-    parsed.metadata = parsed.params.ti;
-    parsed.infoHash = infoHashText(parsed.params.ti->info_hashes());
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -79,9 +95,31 @@ bool Swarm::started() const
 
 std::unique_ptr<SwarmTorrent> Swarm::open(const std::string &link, std::string &reason)
 {
-    ParsedLink parsed;
+    ParsedTorrent parsed;
     if (!parseLink(link, parsed, reason))
         return nullptr;
+    return add(std::move(parsed), reason);
+}
+
+std::unique_ptr<SwarmTorrent> Swarm::openTorrentBytes(const std::string &bytes, std::string &reason)
+{
+    ParsedTorrent parsed;
+    try {
+        if (!takeTorrent(lt::load_torrent_buffer({bytes.data(), static_cast<long>(bytes.size())},
+                                                 torrentLimits()),
+                         parsed)) {
+            reason = "cannot read the torrent";
+            return nullptr;
+        }
+    } catch (const std::exception &error) {
+        reason = std::string("cannot read the torrent: ") + error.what();
+        return nullptr;
+    }
+    return add(std::move(parsed), reason);
+}
+
+std::unique_ptr<SwarmTorrent> Swarm::add(ParsedTorrent parsed, std::string &reason)
+{
     std::shared_ptr<SessionCore> core;
     {
         const std::lock_guard lock(m_startMutex);

@@ -49,6 +49,7 @@ struct SwarmStatus {
     bool hasFiles = false;       // the metadata is known
     bool stopped = false;
     std::string failure;  // why the torrent stopped on an error; empty otherwise
+    bool diskFull = false;  // that error: the disk of the cache folder has no room left
 };
 
 struct TorrentCore;
@@ -96,6 +97,7 @@ private:
 };
 
 struct SessionCore;
+struct ParsedTorrent;
 
 class Swarm {
 public:
@@ -110,6 +112,8 @@ public:
     // Adds a magnet link (hex or base32 btih, tr=, x.pe=) or the path of a .torrent
     // file; null with the reason for a bad link or file, or a session that cannot start.
     std::unique_ptr<SwarmTorrent> open(const std::string &link, std::string &reason);
+    // The same for the bytes of a .torrent file (its trackers and metadata with it).
+    std::unique_ptr<SwarmTorrent> openTorrentBytes(const std::string &bytes, std::string &reason);
 
     // The port the session accepts peers on; 0 before it started.
     int listenPort() const;
@@ -120,6 +124,8 @@ public:
     const SwarmOptions &options() const { return m_options; }
 
 private:
+    std::unique_ptr<SwarmTorrent> add(ParsedTorrent parsed, std::string &reason);
+
     SwarmOptions m_options;
     mutable std::mutex m_startMutex;
     std::shared_ptr<SessionCore> m_core;  // null until the first open()

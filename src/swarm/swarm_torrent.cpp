@@ -103,6 +103,7 @@ std::unique_ptr<FileStream> SwarmTorrent::openFile(int index, std::string &reaso
         priorities[static_cast<std::size_t>(static_cast<int>(file))] = lt::default_priority;
         handle.prioritize_files(priorities);
         handle.set_flags(lt::torrent_flags::sequential_download);
+        handle.resume();
     } catch (const std::exception &) {
         reason = "stopped";
         return nullptr;
@@ -120,6 +121,7 @@ SwarmStatus SwarmTorrent::status() const
         status.hasFiles = m_core->info != nullptr;
         status.stopped = m_core->stopped;
         status.failure = m_core->failure;
+        status.diskFull = m_core->diskFull;
         handle = m_core->handle;
     }
     if (status.stopped)

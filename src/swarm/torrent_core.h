@@ -47,6 +47,7 @@ struct TorrentCore {
     void keepPiece(int piece, PieceBytes bytes);
 
     std::string failure;
+    bool diskFull = false;  // the failure is the cache's disk having no room
     bool stopped = false;
 
     // Under mutex: the metadata is known; checks that every path stays in savePath.

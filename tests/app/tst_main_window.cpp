@@ -373,9 +373,10 @@ void MainWindowTest::menusHoldTheirItems()
                                "-|查看文件详情|-|访问岚星科技官网|-|软件更新|关于软件")
                  .split('|'));
     QCOMPARE(itemTexts(w.playerMenu().menu),
-             QString::fromUtf8("返回窗口播放|全屏播放|结束播放并返回搜索|-|播放|-|关于播放器")
+             QString::fromUtf8("返回窗口播放|全屏播放|结束播放并返回搜索|保存视频…|-|播放|-|关于播放器")
                  .split('|'));
     QVERIFY(!w.playerMenu().actionLeaveFullScreen->isVisible());
+    QVERIFY(!w.playerMenu().actionSaveVideo->isVisible());
     QCOMPARE(itemTexts(w.playerMenu().playerPlayMenu),
              QString::fromUtf8("播放文件|播放文件夹|播放BT种子|播放URL").split('|'));
 }

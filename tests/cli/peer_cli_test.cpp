@@ -83,6 +83,7 @@ TEST_F(PeerCommands, FailuresEndWithOneLine)
         std::vector<std::string> args;
         int exitCode;
         std::string says;
+        bool fullCacheDisk = false;  // every write to the cache's copy is refused as no room
     } cases[] = {
         {{"peer-files", "magnet:?xt=urn:btih:nothex"}, 1, "not a magnet link"},
         {{"peer-files", magnetLink(std::string(40, 'C'), {})}, 1, "no metadata from the peers within 2 seconds"},
@@ -90,9 +91,14 @@ TEST_F(PeerCommands, FailuresEndWithOneLine)
         {{"peer-fetch", m_link, "--file", "0", "--out", m_folder.str("missing/out.mkv")}, 1, "cannot make"},
         {{"peer-fetch", m_link, "--file", "0"}, 64, "--file and --out are needed"},
         {{"peer-fetch", m_link, "--file", "x", "--out", out}, 64, "--file takes"},
+        {{"peer-fetch", m_link, "--file", "0", "--out", out}, 1, "the disk of the cache folder is full", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.says);
+        if (c.fullCacheDisk) {
+            fs::create_directories(m_folder.path() / "cache" / m_torrent.infoHash);
+            fs::create_symlink("/dev/full", m_folder.path() / "cache" / m_torrent.infoHash / "film.mkv");
+        }
         const ProcessResult result = run(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_NE(result.standardError.find(c.says), std::string::npos) << result.standardError;

@@ -231,6 +231,32 @@ TEST(SwarmConduct, ATorrentOfOneHundredThousandFilesIsListed)
         ASSERT_TRUE(plainPath(file.path)) << file.path;
 }
 
+// The kernel's own "no space left" for every write to the cache's copy of the file:
+// the file is made beforehand as a link to /dev/full, which takes no privilege.
+TEST(SwarmConduct, AFullCacheDiskStopsTheStreamAndSaysSo)
+{
+    TempFolder folder;
+    const SharedFile file = shareBytes(folder, "film.bin", patternBytes(200000, 4));
+    LocalSeeder seeder;
+    seeder.seed(file.torrent.torrentFile, file.torrent.contentFolder);
+    fs::create_directories(folder.path() / "cache" / file.torrent.infoHash);
+    fs::create_symlink("/dev/full", folder.path() / "cache" / file.torrent.infoHash / "film.bin");
+    Swarm swarm(loopbackOptions(folder));
+    std::string reason;
+    const auto torrent = swarm.open(file.torrent.torrentFile, reason);
+    ASSERT_TRUE(torrent) << reason;
+    const auto stream = openWhenListed(*torrent, 0);
+    ASSERT_TRUE(stream);
+    torrent->addPeer("127.0.0.1", seeder.port());
+    char buffer[1024];
+    const auto read = stream->read(0, buffer, sizeof buffer);
+    EXPECT_EQ(read.outcome, btseeker::swarm::StreamRead::Outcome::Failed);
+    EXPECT_EQ(read.reason, "the disk of the cache folder is full");
+    EXPECT_EQ(torrent->status().failure, "the disk of the cache folder is full");
+    EXPECT_EQ(stream->read(0, buffer, sizeof buffer).outcome,
+              btseeker::swarm::StreamRead::Outcome::Failed);  // it stays stopped
+}
+
 TEST(SwarmConduct, TheCacheIsEmptiedAtTheEndUnlessKept)
 {
     for (const bool keep : {false, true}) {

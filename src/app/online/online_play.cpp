@@ -56,19 +56,22 @@ void OnlinePlay::playResult(int, const btseeker::search::SearchResult &result)
     startFileListLookup(btseeker::torrent::readMagnetHash(result.link).hash);
 }
 
-void OnlinePlay::startFileListLookup(const std::string &infoHash)
+void OnlinePlay::startFileListLookup(const std::string &infoHash, const PeerSource &peers)
 {
-    // For the swarm: the result's own link when it names this hash (its trackers and
-    // peers help), else a bare link whose peers come through the DHT.
+    // For the swarm: what the opening gave, else the result's own link when it names
+    // this hash (its trackers and peers help), else a bare link whose peers come
+    // through the DHT.
     const bool fromResult = !m_resultLink.empty()
                             && btseeker::torrent::readMagnetHash(m_resultLink).hash == infoHash;
-    m_lookupLink = fromResult        ? m_resultLink
-                   : infoHash.empty() ? std::string()
-                                      : "magnet:?xt=urn:btih:" + infoHash;
+    m_lookupPeers = !peers.empty() ? peers
+                    : fromResult    ? PeerSource{m_resultLink, {}, {}}
+                    : infoHash.empty() ? PeerSource{}
+                                       : PeerSource{"magnet:?xt=urn:btih:" + infoHash, {}, {}};
     m_resultLink.clear();
+    m_peerRow = -1;
     if (m_peersPlayer && m_settings.source == btseeker::config::PlaySource::Peers
-        && !m_lookupLink.empty()) {
-        m_peersPlayer(m_lookupLink);
+        && !m_lookupPeers.empty()) {
+        m_peersPlayer(m_lookupPeers);
         return;
     }
     cancelLookup();
@@ -104,11 +107,10 @@ void OnlinePlay::finishLookup(unsigned generation, playback::FileListOutcome out
     if (generation != m_lookup.generation())
         return;
     m_lookupRunning = false;
-    if (outcome.failure && m_peersPlayer && !m_lookupLink.empty()
-        && m_settings.source == btseeker::config::PlaySource::ServiceThenPeers) {
+    if (outcome.failure && peersAfterTheService()) {
         m_player.finishLookup(outcome);  // clears lookupBusy
         emit lookupFinished(false);
-        m_peersPlayer(m_lookupLink);
+        m_peersPlayer(m_lookupPeers);
         return;
     }
     if (outcome.failure) {
@@ -142,7 +144,16 @@ void OnlinePlay::playRow(int row)
     startPlayEntry();
 }
 
-void OnlinePlay::playNextRow() { playRow(m_player.state().currentEntryRow + 1); }
+void OnlinePlay::playNextRow()
+{
+    playRow((m_peerRow >= 0 ? m_peerRow : m_player.state().currentEntryRow) + 1);
+}
+
+bool OnlinePlay::peersAfterTheService() const
+{
+    return m_peersPlayer && !m_lookupPeers.empty()
+           && m_settings.source == btseeker::config::PlaySource::ServiceThenPeers;
+}
 
 void OnlinePlay::startPlayEntry()
 {
@@ -150,12 +161,17 @@ void OnlinePlay::startPlayEntry()
     QTreeWidgetItem *item = list->currentItem();
     if (!item)
         return;
-    if (m_rowPlayer && m_rowPlayer(entryIndexOf(*item)))
+    const int row = list->indexOfTopLevelItem(item);
+    if (m_rowPlayer && m_rowPlayer(entryIndexOf(*item))) {
+        m_peerRow = row;
         return;
+    }
+    m_peerRow = -1;
+    m_playedRowName = item->text(0);
     cancelResolution();
     m_player.engine().Close();  // first: its closing belongs to the previous open
-    const playback::PlayEntryStep step = m_player.beginPlayEntry(
-        list->indexOfTopLevelItem(item), entryIndexOf(*item), toGbk(localPathOf(*item)));
+    const playback::PlayEntryStep step =
+        m_player.beginPlayEntry(row, entryIndexOf(*item), toGbk(localPathOf(*item)));
     if (step == playback::PlayEntryStep::OpenLocal) {
         m_player.openPlayAddress();
         return;
@@ -179,6 +195,14 @@ void OnlinePlay::finishResolution(const playback::Resolution &resolution)
         emit resolutionFinished(true);
         return;
     }
+    if (resolution.failure && peersAfterTheService()) {
+        m_player.abandonOnlinePlay();
+        emit resolutionFinished(false);
+        PeerSource peers = m_lookupPeers;
+        peers.preferredName = m_playedRowName;
+        m_peersPlayer(peers);
+        return;
+    }
     if (resolution.failure) {
         MessageBoxes::error(&m_window, fromGbk(resolution.failure->caption),
                             fromGbk(resolution.failure->text));
@@ -197,4 +221,5 @@ void OnlinePlay::takeOverPlayList()
     cancelLookup();
     cancelResolution();
     m_filler->clear();
+    m_peerRow = -1;
 }

@@ -15,6 +15,7 @@
 #include "playback/page_fetch.h"
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <functional>
@@ -30,6 +31,17 @@ namespace btseeker::search {
 struct SearchResult;
 }
 
+// What the swarm plays a torrent from: a magnet link with its trackers and peers, or
+// the bytes of a .torrent file with its trackers and its own metadata. preferredName:
+// the play-list row the service listed but could not give an address for, so that the
+// swarm plays the file of that name.
+struct PeerSource {
+    std::string magnetLink;
+    std::string torrentBytes;
+    QString preferredName;
+    bool empty() const { return magnetLink.empty() && torrentBytes.empty(); }
+};
+
 class OnlinePlay : public QObject {
     Q_OBJECT
 public:
@@ -44,10 +56,11 @@ public:
 
     PlayListFiller &playList() { return *m_filler; }
 
-    // Playing from the swarm, set by SwarmPlay: peersPlayer takes a link when [play]
+    // Playing from the swarm, set by SwarmPlay: peersPlayer takes a torrent when [play]
     // source sends it to the peers (or, with service-then-peers, when the service has no
-    // file list for it); rowPlayer plays a row whose entry index it knows and says so.
-    void setPeersPlayer(std::function<void(const std::string &link)> peersPlayer)
+    // file list for it or no address for the row played); rowPlayer plays a row whose
+    // entry index it knows and says so.
+    void setPeersPlayer(std::function<void(const PeerSource &source)> peersPlayer)
     {
         m_peersPlayer = std::move(peersPlayer);
     }
@@ -67,14 +80,15 @@ public:
 public slots:
     // startFileListLookup: looks up the files of the torrent infoHash names (from a
     // result's or a typed magnet link, or a torrent file); an empty hash takes the
-    // failure path.
-    void startFileListLookup(const std::string &infoHash);
+    // failure path. peers: what the swarm gets instead of the service or after it; a
+    // bare magnet link of the hash when empty (or the activated result's link).
+    void startFileListLookup(const std::string &infoHash, const PeerSource &peers = {});
     void playResult(int index, const btseeker::search::SearchResult &result);
     // startPlayEntry: plays the selected row of 文件列表框.
     void startPlayEntry();
     // Selects the row and plays it; nothing for a row that does not exist.
     void playRow(int row);
-    // 下一个按钮: the row after the one played last.
+    // 下一个按钮: the row after the one played last, from the service or the swarm.
     void playNextRow();
     // A local opening takes the play list over: the running lookup and resolution stop,
     // their texts leave 标签1 and the list is emptied (with the rows still queued).
@@ -92,16 +106,20 @@ private:
     void finishLookup(unsigned generation, btseeker::playback::FileListOutcome outcome);
     void finishResolution(const btseeker::playback::Resolution &resolution);
     void showStatus(const std::string &gbkText);
+    // [play] source = service-then-peers, with a torrent the swarm can be given.
+    bool peersAfterTheService() const;
 
     MainWindow &m_window;
     PlayerPage &m_player;
     btseeker::config::Settings m_settings;  // a copy: workers read it
     FetchFactory m_fetchFactory;
     PlayListFiller *m_filler;
-    std::function<void(const std::string &)> m_peersPlayer;
+    std::function<void(const PeerSource &)> m_peersPlayer;
     std::function<bool(const std::string &)> m_rowPlayer;
     std::string m_resultLink;  // the activated result's link, until its lookup starts
-    std::string m_lookupLink;  // the link of the running lookup, for the swarm after it
+    PeerSource m_lookupPeers;  // the torrent of the last lookup, for the swarm after it
+    QString m_playedRowName;   // the text of the row played last
+    int m_peerRow = -1;        // the row the swarm played last; -1: the list is not the swarm's
     bool m_lookupRunning = false;  // until its rows are in the list
     // Last: they cancel and wait for their workers before anything the workers read goes.
     btseeker::app::CancellableJob m_lookup{this};

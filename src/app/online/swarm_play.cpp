@@ -3,21 +3,27 @@
 #include "app/frame/companion_windows.h"
 #include "app/frame/frame_controls.h"
 #include "app/frame/main_window.h"
+#include "app/frame/message_boxes.h"
+#include "app/player/local_open.h"
 #include "app/player/player_menu_controls.h"
 #include "app/search/result_menu_controls.h"
-#include "app/online/online_play.h"
 #include "app/player/player_page.h"
 #include "app/search/search_page.h"
 #include "app/widgets/image_button.h"
+#include "base/atomic_file.h"
 #include "swarm/file_stream.h"
 #include "swarm/stream_server.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace swarm = btseeker::swarm;
 using btseeker::playback::PlayerEngine;
@@ -44,6 +50,23 @@ QString sizeText(long long bytes)
            + QStringLiteral(" MB");
 }
 
+QString baseName(const std::string &path)
+{
+    return QString::fromStdString(path.substr(path.find_last_of('/') + 1));
+}
+
+// The row of the listed files to play: file wantedIndex's, else the first whose name the
+// preferred row names, else the first.
+int rowToPlay(const std::vector<swarm::SwarmFile> &files, int wantedIndex, const QString &preferredName)
+{
+    for (std::size_t row = 0; row < files.size(); ++row) {
+        if (wantedIndex >= 0 ? files[row].index == wantedIndex
+                             : !preferredName.isEmpty() && preferredName.contains(baseName(files[row].path)))
+            return static_cast<int>(row);
+    }
+    return 0;
+}
+
 struct ListingOutcome {
     bool listed = false;
     swarm::SwarmListing listing;
@@ -55,7 +78,7 @@ struct ListingOutcome {
 SwarmPlay::SwarmPlay(MainWindow &window, PlayerPage &player, OnlinePlay &online,
                      SearchPage *searchPage)
     : QObject(&window), m_window(window), m_player(player), m_online(online),
-      m_progress(new QTimer(this))
+      m_chooseSavePath(LocalOpen::chooseSavePathWithDialog), m_progress(new QTimer(this))
 {
     m_progress->setInterval(500);
     connect(m_progress, &QTimer::timeout, this, &SwarmPlay::showProgress);
@@ -67,30 +90,49 @@ SwarmPlay::SwarmPlay(MainWindow &window, PlayerPage &player, OnlinePlay &online,
     }
     connect(m_window.companions().播放控件窗口->停止按钮, &QAbstractButton::clicked, this, &SwarmPlay::stop);
     connect(m_window.playerMenu().actionEndPlay, &QAction::triggered, this, &SwarmPlay::stop);
+    connect(m_window.playerMenu().actionSaveVideo, &QAction::triggered, this, &SwarmPlay::saveVideo);
     connect(m_window.frame().高级选择夹1, &QTabWidget::currentChanged, this, [this](int page) {
         if (page != MainWindow::PlayerPage)
             stop();
     });
-    m_online.setPeersPlayer([this](const std::string &link) { playLink(link); });
+    m_online.setPeersPlayer([this](const PeerSource &source) { playSource(source); });
     m_online.setRowPlayer([this](const std::string &entryIndex) {
-        if (!entryIndex.starts_with(kRowMark) || !m_torrent)
+        if (!entryIndex.starts_with(kRowMark))
             return false;
-        playFile(std::stoi(entryIndex.substr(std::string(kRowMark).size())));
+        const std::string_view number = std::string_view(entryIndex).substr(std::string_view(kRowMark).size());
+        int index = -1;
+        std::from_chars(number.data(), number.data() + number.size(), index);
+        if (m_torrent)
+            playFile(index);
+        else if (!m_source.empty())
+            openSource(index);  // stopped meanwhile: the same torrent again
         return true;
     });
 }
 
 SwarmPlay::~SwarmPlay()
 {
+    m_saving.cancel();
     m_listing.cancel();
-    stop();
+    stopTorrent();  // the window's widgets may be gone already
     if (m_swarm)
         m_swarm->shutDown();
 }
 
 std::string SwarmPlay::streamAddress() const { return m_server ? m_server->address() : std::string(); }
 
+bool SwarmPlay::playingFileComplete() const
+{
+    return m_torrent && m_playingIndex >= 0 && m_torrent->fileComplete(m_playingIndex);
+}
+
 void SwarmPlay::stop()
+{
+    stopTorrent();
+    m_window.playerMenu().actionSaveVideo->setVisible(false);
+}
+
+void SwarmPlay::stopTorrent()
 {
     m_progress->stop();
     if (m_server)
@@ -100,12 +142,23 @@ void SwarmPlay::stop()
     if (m_torrent)
         m_torrent->stop();
     m_torrent.reset();
+    m_playingIndex = -1;
 }
 
-void SwarmPlay::playLink(const std::string &link)
+void SwarmPlay::playLink(const std::string &link) { playSource({link, {}, {}}); }
+
+void SwarmPlay::playSource(const PeerSource &source)
+{
+    m_source = source;
+    openSource(-1);
+}
+
+void SwarmPlay::openSource(int wantedIndex)
 {
     m_listing.cancel();
     stop();
+    disconnect(m_failureShown);
+    m_wantedIndex = wantedIndex;
     m_online.takeOverPlayList();
     m_player.engine().Close();
     m_window.showPlayerPage();
@@ -113,7 +166,9 @@ void SwarmPlay::playLink(const std::string &link)
     if (!m_swarm)
         m_swarm = std::make_unique<swarm::Swarm>(swarm::optionsFromSettings(m_window.settings()));
     std::string reason;
-    std::unique_ptr<swarm::SwarmTorrent> torrent = m_swarm->open(link, reason);
+    std::unique_ptr<swarm::SwarmTorrent> torrent =
+        m_source.torrentBytes.empty() ? m_swarm->open(m_source.magnetLink, reason)
+                                      : m_swarm->openTorrentBytes(m_source.torrentBytes, reason);
     if (!torrent) {
         finishListing(false, {}, reason);
         return;
@@ -153,14 +208,13 @@ void SwarmPlay::finishListing(bool listed, const swarm::SwarmListing &listing,
     PlayListFiller &list = m_online.playList();
     const PlayListFiller::FillHandle fill = list.restart();
     for (const swarm::SwarmFile &file : m_files) {
-        const QString name = QString::fromStdString(file.path.substr(file.path.find_last_of('/') + 1));
-        list.push(fill, {name + QStringLiteral(" (") + sizeText(file.size) + QLatin1Char(')'), {},
+        list.push(fill, {baseName(file.path) + QStringLiteral(" (") + sizeText(file.size) + QLatin1Char(')'), {},
                          kRowMark + std::to_string(file.index)});
     }
-    const int first = m_files.front().index;
-    list.finish(fill, [this, first, count = static_cast<int>(m_files.size())] {
+    const int row = rowToPlay(m_files, m_wantedIndex, m_source.preferredName);
+    list.finish(fill, [this, row, count = static_cast<int>(m_files.size())] {
         emit filesListed(count);
-        playFile(first);
+        m_online.playRow(row);  // as a double click on it: the next row follows it
     });
 }
 
@@ -172,17 +226,22 @@ void SwarmPlay::playFile(int index)
         m_server->close();
     m_server.reset();
     m_stream.reset();
+    m_playingIndex = -1;
     std::string reason;
     m_stream = m_torrent->openFile(index, reason);
     const auto file = std::find_if(m_files.begin(), m_files.end(),
                                    [index](const swarm::SwarmFile &f) { return f.index == index; });
     if (m_stream && file != m_files.end())
         m_server = swarm::StreamServer::start(m_stream, file->path, reason);
+    else if (m_stream)
+        reason = "no video file " + std::to_string(index) + " in the torrent";
     if (!m_server) {
         m_player.panel().showStatus(QStringLiteral("无法播放：") + QString::fromStdString(reason));
         emit failed(m_player.panel().caption());
         return;
     }
+    m_playingIndex = index;
+    m_window.playerMenu().actionSaveVideo->setVisible(true);
     m_player.engine().Close();
     m_player.openAddress(m_server->address());
     m_progress->start();
@@ -192,16 +251,77 @@ void SwarmPlay::showProgress()
 {
     if (!m_torrent || !m_stream)
         return;
+    const swarm::SwarmStatus status = m_torrent->status();
+    if (!status.failure.empty()) {
+        endOnFailure(status);
+        return;
+    }
     const int state = m_player.engine().GetState();
     if (state != PlayerEngine::kOpening && state != PlayerEngine::kBuffering)
         return;
-    const swarm::SwarmStatus status = m_torrent->status();
-    QString text = status.peers == 0 ? QStringLiteral("正在寻找节点")
-                                     : QStringLiteral("节点 %1，下载 %2 KB/s，已缓冲 %3%")
-                                           .arg(status.peers)
-                                           .arg(status.downloadBytesPerSecond / 1024)
-                                           .arg(m_stream->bufferedPercent());
-    if (!status.failure.empty())
-        text = QString::fromStdString(status.failure);
+    const QString text = status.peers == 0 ? QStringLiteral("正在寻找节点")
+                                           : QStringLiteral("节点 %1，下载 %2 KB/s，已缓冲 %3%")
+                                                 .arg(status.peers)
+                                                 .arg(status.downloadBytesPerSecond / 1024)
+                                                 .arg(m_stream->bufferedPercent());
     m_player.panel().showStatus(text);
+}
+
+// The torrent stopped on its own (the cache's disk): nothing more can come, so the
+// stream ends and a box says why; the rest of the app goes on. The text stays on 标签1
+// from the engine's closing on, as an open's failure does, until the next play.
+void SwarmPlay::endOnFailure(const swarm::SwarmStatus &status)
+{
+    stop();
+    const QString text = status.diskFull
+                             ? QStringLiteral("缓存文件夹所在的磁盘已满，边下边播已停止。请腾出磁盘空间，"
+                                              "或在设置里把 [peers] cacheFolder 换到别的磁盘。")
+                             : QStringLiteral("边下边播已停止：") + QString::fromStdString(status.failure);
+    const auto show = [this, text] {
+        m_player.holdLookupFailure();
+        m_player.panel().showStatus(text);
+    };
+    if (m_player.engine().GetState() == PlayerEngine::kNothingOpen) {
+        show();
+    } else {
+        m_failureShown = connect(&m_player, &PlayerPage::engineStateChanged, this, [this, show](int, int now) {
+            if (now != PlayerEngine::kNothingOpen)
+                return;
+            disconnect(m_failureShown);
+            show();
+        });
+        m_player.engine().Close();
+    }
+    emit failed(text);
+    MessageBoxes::error(&m_window, QStringLiteral("边下边播"), text);
+}
+
+void SwarmPlay::saveVideo()
+{
+    const auto file = std::find_if(m_files.begin(), m_files.end(),
+                                   [this](const swarm::SwarmFile &f) { return f.index == m_playingIndex; });
+    if (!m_torrent || file == m_files.end())
+        return;
+    if (!m_torrent->fileComplete(m_playingIndex)) {
+        MessageBoxes::information(&m_window, QStringLiteral("保存视频"),
+                                  QStringLiteral("这个视频还没有下载完。下载完并校验过后才能保存。"));
+        return;
+    }
+    const QString target = m_chooseSavePath(&m_window, QStringLiteral("保存视频"), baseName(file->path));
+    if (target.isEmpty())
+        return;
+    m_saving.start(
+        [source = m_torrent->filePath(m_playingIndex),
+         path = QFile::encodeName(target).toStdString()](const std::atomic<bool> &cancel) {
+            return btseeker::base::copyFileAtomically(source, path, &cancel);
+        },
+        [this, target](const std::string &failure) {
+            if (failure.empty()) {
+                emit videoSaved(target, {});
+                return;
+            }
+            const QString text = QStringLiteral("无法保存视频：") + QString::fromStdString(failure);
+            emit videoSaved(target, text);
+            MessageBoxes::error(&m_window, QStringLiteral("保存视频"), text);
+        });
 }

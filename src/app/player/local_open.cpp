@@ -70,6 +70,21 @@ QString chooseFileWithDialog(QWidget *owner, const QString &title, const QString
     return path;
 }
 
+}  // namespace
+
+QString LocalOpen::chooseSavePathWithDialog(QWidget *owner, const QString &title,
+                                            const QString &suggestedName)
+{
+    keepQtSettingsInATemporaryFolder();
+    const QString path =
+        QFileDialog::getSaveFileName(owner, title, QDir(lastFolder()).filePath(suggestedName));
+    if (!path.isEmpty())
+        lastFolder() = QFileInfo(path).absolutePath();
+    return path;
+}
+
+namespace {
+
 QString chooseFolderWithDialog(QWidget *owner, const QString &title)
 {
     keepQtSettingsInATemporaryFolder();
@@ -79,14 +94,21 @@ QString chooseFolderWithDialog(QWidget *owner, const QString &title)
     return folder;
 }
 
-// The info hash of the .torrent file at path; empty when it cannot be read or has
-// no info dictionary. Runs on a worker: the path may name a slow disk or a FIFO.
-std::string infoHashOfFile(const QString &path)
+// A .torrent file read once: its info hash (empty when it cannot be read or has no
+// info dictionary) and its bytes, which the swarm takes with their trackers.
+struct TorrentRead {
+    std::string infoHash;
+    std::string bytes;
+};
+
+// Runs on a worker: the path may name a slow disk or a FIFO.
+TorrentRead readTorrentFile(const QString &path)
 {
     btseeker::torrent::TorrentFile torrent;
     std::string reason;
     btseeker::torrent::loadTorrentFile(QFile::encodeName(path).toStdString(), torrent, reason);
-    return torrent.infoHash();
+    const std::string hash = torrent.infoHash();
+    return {hash, hash.empty() ? std::string() : std::string(torrent.bytes())};
 }
 
 }  // namespace
@@ -249,7 +271,8 @@ void LocalOpen::confirmAddress(const QString &typed)
 {
     const playback::TypedAddress read = playback::readTypedAddress(toGbk(typed));
     if (read.action == playback::TypedAddressAction::LookUpMagnet) {
-        m_online.startFileListLookup(read.text);
+        // The swarm, when it plays the link, takes its trackers and peers too.
+        m_online.startFileListLookup(read.text, {typed.toStdString(), {}, {}});
         return;
     }
     // A folder is listed, as the folder opening does, rather than left to the engine.
@@ -291,8 +314,10 @@ void LocalOpen::openTorrentAction()
         return;
     // An unreadable file gives an empty hash: the lookup then reports its failure.
     // Only the newest request's answer counts.
-    m_torrentReading.start([path](const std::atomic<bool> &) { return infoHashOfFile(path); },
-                           [this](const std::string &hash) { m_online.startFileListLookup(hash); });
+    m_torrentReading.start([path](const std::atomic<bool> &) { return readTorrentFile(path); },
+                           [this](const TorrentRead &read) {
+                               m_online.startFileListLookup(read.infoHash, {{}, read.bytes, {}});
+                           });
 }
 
 void LocalOpen::openDroppedFile(const QString &path)

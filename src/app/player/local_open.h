@@ -41,6 +41,11 @@ public:
     // lower-cased, are "torrent".
     static bool isTorrentPath(const QString &path);
 
+    // The save dialog of the player (for "保存视频…"), starting in the folder the open
+    // dialogs start in with suggestedName; the chosen path, empty when cancelled.
+    static QString chooseSavePathWithDialog(QWidget *owner, const QString &title,
+                                            const QString &suggestedName);
+
     // A dropped .torrent file waiting for openTorrentAction; empty otherwise.
     const QString &pendingTorrentPath() const { return m_pendingTorrentPath; }
 

@@ -14,6 +14,8 @@ PlayerMenuControls::PlayerMenuControls(QWidget *window)
     actionLeaveFullScreen->setVisible(false);
     actionFullScreen = addMenuItem(menu, QStringLiteral("全屏播放"), "actionFullScreen");
     actionEndPlay = addMenuItem(menu, QStringLiteral("结束播放并返回搜索"), "actionEndPlay");
+    actionSaveVideo = addMenuItem(menu, QStringLiteral("保存视频…"), "actionSaveVideo");
+    actionSaveVideo->setVisible(false);
     menu->addSeparator();
     playerPlayMenu = addSubMenu(menu, QStringLiteral("播放"), "playerPlayMenu");
     actionPlayFile = addMenuItem(playerPlayMenu, QStringLiteral("播放文件"), "actionPlayFile");

@@ -19,6 +19,7 @@ public:
     QAction *actionLeaveFullScreen;  // "返回窗口播放", hidden
     QAction *actionFullScreen;       // "全屏播放"
     QAction *actionEndPlay;          // "结束播放并返回搜索"
+    QAction *actionSaveVideo;        // "保存视频…", shown while a file plays from the swarm
     QMenu *playerPlayMenu;           // "播放"
     QAction *actionPlayFile;         // "播放文件"
     QAction *actionPlayFolder;       // "播放文件夹"
