@@ -34,6 +34,11 @@ add_custom_command(
   COMMENT "Embedding the engine archive"
   VERBATIM)
 
-target_sources(btseeker_playback PRIVATE ${engine_archive_cpp})
+# In a target of its own that links nothing: as a step of btseeker_playback, the
+# embedding would wait for every library that target links, and with it the first
+# compile of every target above it.
+add_library(btseeker_engine_archive_data OBJECT ${engine_archive_cpp})
+target_include_directories(btseeker_engine_archive_data PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(btseeker_playback PRIVATE btseeker_engine_archive_data)
 target_link_libraries(btseeker_playback PUBLIC PkgConfig::MPV PkgConfig::MINIZIP)
 
