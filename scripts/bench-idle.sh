@@ -1,12 +1,15 @@
 # Sourced by scripts/bench once its display, world and helpers are up: what the app
 # costs while it waits, and its first frame against a bare player.
 #
-# - idle wake-ups per second (context switches of all the app's threads) and CPU (the
-#   app and the web engine's processes below it) over $idle_seconds on the search page,
-#   for the app alone and after five page cycles (search, play, TV page, video page,
-#   back to the search page);
-# - resident memory after the first and the fifth cycle, and after the idle time that
-#   follows (the pages discarded by then);
+# - idle wake-ups per second (context switches of all the app's threads and of the web
+#   engine's processes below it) and CPU over $idle_seconds on the search page, for the
+#   app alone and after five page cycles (search, play, TV page, video page, back to the
+#   search page): the first $idle_seconds after the cycles (the pages frozen, discarded a
+#   minute after they were left) and the next $idle_seconds (every page discarded);
+# - resident memory after the first and the fifth cycle, and once the pages are
+#   discarded; the sum of the processes' resident memory counts the pages they share
+#   once in each, so the proportional share (PSS, each shared page split between the
+#   processes mapping it) is given beside it;
 # - the web engine's processes left $idle_seconds after the pages were left;
 # - process start to the first video pixel on screen, `btseeker FILE` against
 #   `mpv --vo=x11 FILE` on the same file, in turns (mpv is needed by the bench only).
@@ -16,16 +19,28 @@
 idle_seconds=${BTSEEKER_BENCH_IDLE_SECONDS:-60}
 frame_runs=${BTSEEKER_BENCH_FRAME_RUNS:-5}
 
-# Context switches of every thread of a process.
-thread_switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null \
-    | awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s + 0}'
-}
 # The process and every process below it.
 process_tree() {
   local child
   echo "$1"
   for child in $(pgrep -P "$1" || true); do process_tree "$child"; done
+}
+# "TID SWITCHES" (context switches) of every thread of the process and of those below it.
+tree_switches() {
+  local pid task
+  for pid in $(process_tree "$1"); do
+    for task in /proc/"$pid"/task/*; do
+      awk -v t="${task##*/}" '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print t, s + 0}' \
+        "$task/status" 2>/dev/null || true
+    done
+  done
+}
+# PSS of the process and everything below it, KiB.
+tree_pss_kib() {
+  local pid
+  for pid in $(process_tree "$1"); do
+    awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || true
+  done | awk '{s += $1} END {print s + 0}'
 }
 # "PID TICKS" (user and system clock ticks) of the process and everything below it.
 tree_ticks() {
@@ -43,18 +58,23 @@ engine_processes() {
 }
 # "WAKEUPS_PER_S CPU_PERCENT" over $idle_seconds. The CPU counts what each process used
 # meanwhile: one that ended (a discarded page's renderer) only up to its last reading.
+# The wake-ups count each thread's switches meanwhile, as the CPU does: a thread that
+# ended only up to its last reading, one that started from zero.
 measure_idle() {
-  local switches
-  switches=$(thread_switches "$1")
+  tree_switches "$1" >"$work/switches-before"
   tree_ticks "$1" >"$work/ticks-before"
   sleep "$idle_seconds"
+  tree_switches "$1" >"$work/switches-after"
   tree_ticks "$1" >"$work/ticks-after"
-  local ticks
-  ticks=$(awk 'NR == FNR {before[$1] = $2; next} {used += $2 - ($1 in before ? before[$1] : 0)}
-    END {print used + 0}' "$work/ticks-before" "$work/ticks-after")
-  awk -v s0="$switches" -v s1="$(thread_switches "$1")" -v t="$ticks" \
-    -v hz="$(getconf CLK_TCK)" -v d="$idle_seconds" \
-    'BEGIN {printf "%.2f %.3f\n", (s1 - s0) / d, t / hz / d * 100}'
+  local ticks switches
+  used() {
+    awk 'NR == FNR {before[$1] = $2; next} {used += $2 - ($1 in before ? before[$1] : 0)}
+      END {print used + 0}' "$1" "$2"
+  }
+  ticks=$(used "$work/ticks-before" "$work/ticks-after")
+  switches=$(used "$work/switches-before" "$work/switches-after")
+  awk -v s="$switches" -v t="$ticks" -v hz="$(getconf CLK_TCK)" -v d="$idle_seconds" \
+    'BEGIN {printf "%.2f %.3f\n", s / d, t / hz / d * 100}'
 }
 
 # Qt replaces the main window's native window when the first video view or browser comes
@@ -95,6 +115,7 @@ window=$(xdotool search --onlyvisible --name '岚星全能搜' | head -n1)
 sleep 12  # the fade-in, the start-up fetches and the caret's blinking are over
 read -r alone_wakeups alone_cpu < <(measure_idle "$app_pid")
 rss_alone=$(rss_kib "$app_pid")
+pss_alone=$(tree_pss_kib "$app_pid")
 cycles_done=0
 for cycle in 1 2 3 4 5; do
   echo "== page cycle $cycle" >&2
@@ -105,8 +126,10 @@ done
 rss_cycle5=$(rss_kib "$app_pid")
 sleep 12  # as for the app alone; the pages' discarding is part of what follows
 read -r cycled_wakeups cycled_cpu < <(measure_idle "$app_pid")
-rss_rested=$(rss_kib "$app_pid")
 engines_left=$(engine_processes "$app_pid")
+read -r rested_wakeups rested_cpu < <(measure_idle "$app_pid")
+rss_rested=$(rss_kib "$app_pid")
+pss_rested=$(tree_pss_kib "$app_pid")
 stop_app
 
 echo "== first frame: btseeker FILE against mpv --vo=x11 FILE" >&2
@@ -154,15 +177,25 @@ idle_rows=$(
     "| $(fmt 2 "$(awk -v w="$alone_wakeups" 'BEGIN {print w / 5}')") of the wake-ups goal" \
     "| $(check "$alone_wakeups <= 5 && $alone_cpu <= 0.2") |"
   if [ "$cycles_done" -eq 5 ]; then
-    echo "| idle on the search page after 5 page cycles, ${idle_seconds} s (web engine" \
-      "included) | $(fmt 1 "$cycled_wakeups") wake-ups/s, CPU $(fmt 3 "$cycled_cpu") %" \
-      "| ≤ 5 wake-ups/s, ≤ 0.2 % CPU | $(fmt 2 "$(awk -v w="$cycled_wakeups" 'BEGIN {print w / 5}')")" \
-      "of the wake-ups goal | $(check "$cycled_wakeups <= 5 && $cycled_cpu <= 0.2") |"
+    idle_row() {  # label wake-ups cpu
+      echo "| $1 | $(fmt 1 "$2") wake-ups/s, CPU $(fmt 3 "$3") % (alone:" \
+        "$(fmt 1 "$alone_wakeups"), $(fmt 3 "$alone_cpu") %) | ≤ 5 wake-ups/s, ≤ 0.2 % CPU" \
+        "| $(fmt 2 "$(awk -v w="$2" 'BEGIN {print w / 5}')") of the wake-ups goal" \
+        "| $(check "$2 <= 5 && $3 <= 0.2") |"
+    }
+    idle_row "idle on the search page, the ${idle_seconds} s after 5 page cycles (pages frozen," \
+      "then discarded; web engine included)" "$cycled_wakeups" "$cycled_cpu"
+    idle_row "idle on the search page, the next ${idle_seconds} s (every page discarded)" \
+      "$rested_wakeups" "$rested_cpu"
     growth=$(awk -v a="$rss_cycle5" -v b="$rss_cycle1" 'BEGIN {print a / b}')
     echo "| memory after 1 and 5 page cycles (web engine included) | $(mib "$rss_cycle1")" \
-      "→ $(mib "$rss_cycle5") MiB; $(mib "$rss_rested") MiB after ${idle_seconds} s (alone:" \
-      "$(mib "$rss_alone") MiB) | 5 cycles ≤ 1.1 × 1 cycle | $(fmt 2 "$growth") × |" \
+      "→ $(mib "$rss_cycle5") MiB | 5 cycles ≤ 1.1 × 1 cycle | $(fmt 2 "$growth") × |" \
       "$(check "$growth <= 1.1") |"
+    echo "| memory with every page discarded (web engine included) | RSS $(mib "$rss_rested")" \
+      "MiB, PSS $(mib "$pss_rested") MiB (alone: RSS $(mib "$rss_alone"), PSS" \
+      "$(mib "$pss_alone") MiB) | back near the idle figure |" \
+      "$(fmt 2 "$(awk -v a="$pss_rested" -v b="$pss_alone" 'BEGIN {print a / b}')") × alone (PSS)" \
+      "| |"
     echo "| web-engine processes ${idle_seconds} s after leaving the pages | $engines_left" \
       "| | | |"
   else

@@ -47,6 +47,7 @@ BrowserEngine *loadModule()
     // The program does this before its application object exists; a process that did
     // not (a test) still gets the rule before the engine reads its environment.
     prepareBrowserEngineSandbox();
+    prepareBrowserEngineRest();
     const QString path = modulePath();
     QString failure = path + QStringLiteral(": no such file");
     if (QFileInfo::exists(path)) {
@@ -78,5 +79,11 @@ BrowserEngine *loadBrowserEngine()
 }
 
 bool browserEngineLoaded() { return g_loaded; }
+
+void releaseIdleEngineMemory()
+{
+    if (g_loaded)
+        loadBrowserEngine()->releaseIdleMemory();
+}
 
 }  // namespace btseeker::web

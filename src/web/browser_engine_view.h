@@ -44,9 +44,9 @@ struct EngineBrowserEvents {
 };
 
 // How much a page costs while nobody sees it: Active runs it; Frozen stops its scripts,
-// timers and media (the renderer process stays); Discarded ends its renderer process,
-// and making it Active again reloads its last address.
-enum class PageRest { Active, Frozen, Discarded };
+// timers and media (the renderer process stays). A page that rests longer is destroyed
+// with its browser, which ends its renderer process.
+enum class PageRest { Active, Frozen };
 
 // One browser: a QWebEngineView inside the container it was made for.
 class EngineBrowser {
@@ -62,7 +62,7 @@ public:
     // A hidden page without a view whose navigations are all refused, in this browser's
     // profile, owned by parent. Used as the window of an intercepted pop-up.
     virtual QObject *createRefusingPage(QObject *parent) = 0;
-    // Frozen and Discarded only for a hidden view. Freezing pauses the page's playing
+    // Frozen only for a hidden view. Freezing pauses the page's playing
     // media first (they play again when it is Active again) and takes effect once the
     // page has done that; where the engine refuses to freeze, the page stays paused and
     // muted, and rest() stays Active.
@@ -75,6 +75,9 @@ public:
     virtual ~BrowserEngine() = default;
     virtual std::unique_ptr<EngineBrowser> createBrowser(QWidget *container,
                                                          EngineBrowserEvents events) = 0;
+    // Called when no browser is left: gives back the memory cache of the pages and, once
+    // their teardown is over, the heap they freed.
+    virtual void releaseIdleMemory() = 0;
 };
 
 // The engine, loading its module on the first call. nullptr when the module cannot be
@@ -83,6 +86,9 @@ BrowserEngine *loadBrowserEngine();
 
 // True once loadBrowserEngine() has loaded the module in this process.
 bool browserEngineLoaded();
+
+// The loaded engine's releaseIdleMemory(); nothing when the module was never loaded.
+void releaseIdleEngineMemory();
 
 }  // namespace btseeker::web
 

@@ -11,6 +11,12 @@
 
 namespace btseeker::web {
 
+namespace {
+
+int g_viewsAlive = 0;  // browsers with an engine view, in this process
+
+}  // namespace
+
 BrowserView::BrowserView(QWidget *parent)
     : QWidget(parent), m_address(blankAddress()), m_discardTimer(new QTimer(this))
 {
@@ -24,7 +30,11 @@ BrowserView::BrowserView(QWidget *parent)
 }
 
 // The engine view goes first, while this widget is still whole.
-BrowserView::~BrowserView() { m_engine.reset(); }
+BrowserView::~BrowserView()
+{
+    if (m_engine)
+        releaseEngine();
+}
 
 const QString &BrowserView::blankAddress()
 {
@@ -45,9 +55,9 @@ void BrowserView::setPopupInterceptor(PopupInterceptorView *interceptor)
 void BrowserView::navigate(const QString &address)
 {
     emit navigationRequested(address);
-    // A discarded page would reload its old address first: a new one takes its place.
-    if (m_engine && m_engine->rest() == PageRest::Discarded) {
-        m_engine.reset();
+    // A discarded page would load its old address first: a new one takes its place.
+    if (m_discarded) {
+        m_discarded = false;
         emit restChanged();
     }
     m_discardTimer->stop();
@@ -102,10 +112,7 @@ void BrowserView::setKeepsRunningHidden(bool on)
 
 bool BrowserView::frozen() const { return m_engine && m_engine->rest() == PageRest::Frozen; }
 
-bool BrowserView::discarded() const
-{
-    return m_engine && m_engine->rest() == PageRest::Discarded;
-}
+bool BrowserView::discarded() const { return m_discarded; }
 
 void BrowserView::showEvent(QShowEvent *event)
 {
@@ -134,21 +141,40 @@ void BrowserView::rest()
     // An empty page has nothing to stop; it only waits for its discarding.
     if (!isBlankAddress(m_address))
         setEngineRest(PageRest::Frozen);
-    if (!discarded())
-        m_discardTimer->start();
+    m_discardTimer->start();
 }
 
 void BrowserView::discard()
 {
-    if (m_engine && !isVisible() && !m_keepRunning)
-        setEngineRest(PageRest::Discarded);
+    if (!m_engine || isVisible() || m_keepRunning)
+        return;
+    releaseEngine();
+    m_discarded = true;
+    emit restChanged();
 }
 
 void BrowserView::wake()
 {
     m_discardTimer->stop();
+    if (m_discarded) {
+        m_discarded = false;
+        emit restChanged();
+        if (!isBlankAddress(m_address) && ensureEngine()) {
+            m_loading = true;
+            m_engine->navigate(m_address);
+        }
+        return;
+    }
     if (m_engine)
         setEngineRest(PageRest::Active);
+}
+
+void BrowserView::releaseEngine()
+{
+    setFocusProxy(nullptr);
+    m_engine.reset();
+    if (--g_viewsAlive == 0)
+        releaseIdleEngineMemory();
 }
 
 void BrowserView::setEngineRest(PageRest rest)
@@ -178,6 +204,7 @@ bool BrowserView::ensureEngine()
         return m_interceptor && m_engine ? m_interceptor->interceptNewWindow(*m_engine) : nullptr;
     };
     m_engine = engine->createBrowser(this, std::move(events));
+    ++g_viewsAlive;
     setFocusProxy(m_engine->widget());
     return true;
 }

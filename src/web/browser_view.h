@@ -6,9 +6,11 @@
 // the empty browser; navigating there unloads the page without any network request.
 //
 // A browser that is hidden rests: its page is frozen at once (scripts, timers, media
-// stopped), and after discardDelay() still hidden it is discarded, which ends its
-// renderer process. Shown again, a frozen page goes on where it was; a discarded one
-// reloads its address. A browser hidden while it loads rests once the load ends.
+// stopped), and after discardDelay() still hidden it is discarded: its renderer process
+// ends and its view is released, keeping only the address. Shown again, a frozen page
+// goes on where it was; a discarded one loads its address anew. Once no browser has a
+// view left, the engine gives back what it can (its memory cache, freed heap). A
+// browser hidden while it loads rests once the load ends.
 
 #include <QPointer>
 #include <QString>
@@ -85,6 +87,8 @@ private:
     void discard();
     void wake();
     void setEngineRest(PageRest rest);
+    // The view goes; when it was the last one, the engine's idle memory follows.
+    void releaseEngine();
     void engineAddressChanged(const QString &address);
     void setAddress(const QString &address);
 
@@ -94,6 +98,7 @@ private:
     QTimer *m_discardTimer;
     bool m_keepRunning = false;
     bool m_loading = false;  // a navigation asked for has not finished loading
+    bool m_discarded = false;  // the view was released at rest; m_address is kept
 };
 
 }  // namespace btseeker::web

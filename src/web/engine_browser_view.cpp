@@ -5,10 +5,13 @@
 #include "web/engine_pages_view.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <malloc.h>
 
 #include <utility>
 
@@ -87,23 +90,14 @@ public:
         case PageRest::Frozen:
             freeze(*page);
             break;
-        case PageRest::Discarded:
-            page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
-            break;
         }
     }
 
     PageRest rest() const override
     {
-        switch (m_view->page()->lifecycleState()) {
-        case QWebEnginePage::LifecycleState::Frozen:
-            return PageRest::Frozen;
-        case QWebEnginePage::LifecycleState::Discarded:
-            return PageRest::Discarded;
-        case QWebEnginePage::LifecycleState::Active:
-            break;
-        }
-        return PageRest::Active;
+        return m_view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen
+                   ? PageRest::Frozen
+                   : PageRest::Active;
     }
 
 private:
@@ -157,6 +151,24 @@ public:
     {
         return std::make_unique<QtEngineBrowser>(container, std::move(events));
     }
+
+    // The pages' renderer-side teardown runs as the engine's own tasks after their
+    // browsers are gone: the heap is trimmed a few seconds later, once.
+    void releaseIdleMemory() override
+    {
+        QWebEngineProfile::defaultProfile()->clearHttpCache();
+        if (!m_trim) {
+            m_trim = new QTimer;
+            m_trim->setSingleShot(true);
+            m_trim->setInterval(kTrimDelayMs);
+            QObject::connect(m_trim, &QTimer::timeout, [] { ::malloc_trim(0); });
+        }
+        m_trim->start();
+    }
+
+private:
+    static constexpr int kTrimDelayMs = 5000;
+    QTimer *m_trim = nullptr;
 };
 
 }  // namespace

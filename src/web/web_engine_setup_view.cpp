@@ -7,6 +7,23 @@
 
 namespace btseeker::web {
 
+namespace {
+
+// Appends flag to the engine's flags unless name is in them already.
+void addEngineFlag(const std::string &name, const std::string &flag)
+{
+    const char *existing = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    std::string flags = existing ? existing : "";
+    if (flags.find(name) != std::string::npos)
+        return;
+    if (!flags.empty())
+        flags += ' ';
+    flags += flag;
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+}
+
+}  // namespace
+
 bool prepareBrowserEngineSandbox() { return prepareBrowserEngineSandbox(geteuid()); }
 
 bool prepareBrowserEngineSandbox(uid_t effectiveUser)
@@ -16,15 +33,13 @@ bool prepareBrowserEngineSandbox(uid_t effectiveUser)
     const char *disabled = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
     if (!disabled || std::string(disabled) != "1")
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    const char *existing = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    std::string flags = existing ? existing : "";
-    if (flags.find("--no-sandbox") == std::string::npos) {
-        if (!flags.empty())
-            flags += ' ';
-        flags += "--no-sandbox";
-        setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
-    }
+    addEngineFlag("--no-sandbox", "--no-sandbox");
     return true;
+}
+
+void prepareBrowserEngineRest()
+{
+    addEngineFlag("--audio-service-quit-timeout-ms", "--audio-service-quit-timeout-ms=10000");
 }
 
 }  // namespace btseeker::web

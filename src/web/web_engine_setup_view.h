@@ -13,4 +13,9 @@ namespace btseeker::web {
 bool prepareBrowserEngineSandbox();
 bool prepareBrowserEngineSandbox(uid_t effectiveUser);
 
+// The engine's audio process ends ten seconds after its last stream closes (the
+// engine's default keeps it, some 50 MiB, for as long as the application runs): added
+// to QTWEBENGINE_CHROMIUM_FLAGS unless they set that time themselves.
+void prepareBrowserEngineRest();
+
 }  // namespace btseeker::web

@@ -663,6 +663,7 @@ void WebPagesTest::aHiddenPageRestsAndComesBackWhenShown()
 
     w.showPlayerPage();
     QTRY_VERIFY_WITH_TIMEOUT(tv->discarded(), 10000);
+    QVERIFY(!tv->hasEngine());  // its view is released, only the address is kept
     // Its renderer process ends; the engine's own helpers stay.
     QTRY_VERIFY_WITH_TIMEOUT(engineProcessCount() < processesPlaying, 10000);
     w.showTvPage();
