@@ -183,8 +183,8 @@ idle_rows=$(
         "| $(fmt 2 "$(awk -v w="$2" 'BEGIN {print w / 5}')") of the wake-ups goal" \
         "| $(check "$2 <= 5 && $3 <= 0.2") |"
     }
-    idle_row "idle on the search page, the ${idle_seconds} s after 5 page cycles (pages frozen," \
-      "then discarded; web engine included)" "$cycled_wakeups" "$cycled_cpu"
+    idle_row "idle on the search page, the ${idle_seconds} s after 5 page cycles (pages frozen, then discarded; web engine included)" \
+      "$cycled_wakeups" "$cycled_cpu"
     idle_row "idle on the search page, the next ${idle_seconds} s (every page discarded)" \
       "$rested_wakeups" "$rested_cpu"
     growth=$(awk -v a="$rss_cycle5" -v b="$rss_cycle1" 'BEGIN {print a / b}')
