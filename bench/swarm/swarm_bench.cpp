@@ -43,6 +43,16 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The middle of the runs' figures: one slow run (a reconnect's wait) does not move it.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // A headless libmpv: every time is "until the engine plays again".
 class Engine {
 public:
@@ -167,9 +177,9 @@ void firstFrameFromPeers(benchmark::State &state)
         return engine.open(address);
     };
     swarm::Swarm warm(loopback(folder.path() / "warm"));
-    double coldMs = 0;
-    double warmMs = 0;
-    double httpMs = 0;
+    std::vector<double> coldMs;
+    std::vector<double> warmMs;
+    std::vector<double> httpMs;
     std::size_t run = 0;
     for (auto _ : state) {
         // A session made for this play, as at the app's first play.
@@ -181,7 +191,7 @@ void firstFrameFromPeers(benchmark::State &state)
                 return;
             }
         }
-        coldMs += msSince(start);
+        coldMs.push_back(msSince(start));
         // The session already running, as at every later play.
         start = Clock::now();
         {
@@ -199,21 +209,20 @@ void firstFrameFromPeers(benchmark::State &state)
                 return;
             }
         }
-        warmMs += msSince(start);
+        warmMs.push_back(msSince(start));
         start = Clock::now();
         if (!play(worldUrl, "Cookie: FTN5K=8c1f4e27a9d35b60f2e71a4c")) {
             state.SkipWithError("the world's stream did not play");
             return;
         }
-        httpMs += msSince(start);
+        httpMs.push_back(msSince(start));
         ++run;
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["peers_ms"] = warmMs / runs;
-    state.counters["peers_new_session_ms"] = coldMs / runs;
-    state.counters["http_ms"] = httpMs / runs;
-    state.counters["ratio"] = warmMs / httpMs;
-    state.counters["ratio_new_session"] = coldMs / httpMs;
+    state.counters["peers_ms"] = median(warmMs);
+    state.counters["peers_new_session_ms"] = median(coldMs);
+    state.counters["http_ms"] = median(httpMs);
+    state.counters["ratio"] = median(warmMs) / median(httpMs);
+    state.counters["ratio_new_session"] = median(coldMs) / median(httpMs);
 }
 BENCHMARK(firstFrameFromPeers)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -255,7 +264,7 @@ void seekToPlayAtEightyPercent(benchmark::State &state)
     const std::string link = magnetLink(video.torrent.infoHash, {"x.pe=127.0.0.1:" + std::to_string(seeder.port())});
     TempFolder cache;
     int run = 0;
-    double seekMs = 0;
+    std::vector<double> seekMs;
     for (auto _ : state) {
         state.PauseTiming();
         Engine engine;
@@ -270,9 +279,9 @@ void seekToPlayAtEightyPercent(benchmark::State &state)
             state.SkipWithError("the seek did not play");
             return;
         }
-        seekMs += msSince(start);
+        seekMs.push_back(msSince(start));
     }
-    state.counters["seek_ms"] = seekMs / static_cast<double>(state.iterations());
+    state.counters["seek_ms"] = median(seekMs);
     state.counters["file_mb"] = static_cast<double>(video.bytes) / 1e6;
 }
 BENCHMARK(seekToPlayAtEightyPercent)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -334,6 +343,8 @@ void peerFetchProcess(benchmark::State &state)
     const ProcessCost idle = measure({BTSEEKER_CLI, "--config", work.str("settings.ini"),
                                       "peer-files", magnetLink(std::string(40, 'D'), {})});
     ProcessCost fetch;
+    std::vector<double> mbps;
+    std::vector<double> peaks;
     for (auto _ : state) {
         fetch = measure({BTSEEKER_CLI, "--config", work.str("settings.ini"), "peer-fetch", link,
                          "--file", "0", "--out", work.str("out.mp4")});
@@ -342,12 +353,14 @@ void peerFetchProcess(benchmark::State &state)
             return;
         }
         fs::remove(work.path() / "out.mp4");
+        mbps.push_back(static_cast<double>(video.bytes) / 1e6 / (fetch.ms / 1000));
+        peaks.push_back(fetch.peakMiB);
     }
-    state.counters["MBps"] = static_cast<double>(video.bytes) / 1e6 / (fetch.ms / 1000);
-    state.counters["peak_mib"] = fetch.peakMiB;
+    state.counters["MBps"] = median(mbps);
+    state.counters["peak_mib"] = median(peaks);
     state.counters["idle_peak_mib"] = idle.peakMiB;
     state.counters["file_mb"] = static_cast<double>(video.bytes) / 1e6;
 }
-BENCHMARK(peerFetchProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(peerFetchProcess)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -135,13 +135,18 @@ std::shared_ptr<TorrentCore> SessionCore::add(lt::add_torrent_params params,
         }
     }
     params.save_path = torrent->savePath;
-    params.flags |= lt::torrent_flags::default_dont_download;
     params.flags &= ~(lt::torrent_flags::paused | lt::torrent_flags::auto_managed);
-    // A torrent with its metadata waits for a file to be asked for before it meets any
-    // peer: wanting nothing, it would tell them so, and a seed closes a connection on
-    // which neither side wants anything (then it is slow to be connected again).
-    if (metadata)
-        params.flags |= lt::torrent_flags::paused;
+    // A peer told that we want nothing is, from then on, asked for two blocks at a time
+    // (libtorrent ends its slow start on "not interested"), a tenth of a near link's
+    // speed; and a seed closes a connection on which neither side wants anything.
+    if (metadata) {
+        // So a torrent with its metadata meets no peer before a file is asked for.
+        params.flags |= lt::torrent_flags::default_dont_download | lt::torrent_flags::paused;
+    } else {
+        // And a magnet link's torrent wants its files, in order, from its metadata on
+        // until a stream says which one (a little of its start may come meanwhile).
+        params.flags |= lt::torrent_flags::sequential_download;
+    }
 
     const std::lock_guard lock(torrentsMutex);
     if (ended) {

@@ -14,8 +14,10 @@
 // threads are told to end and not waited for beyond that.
 //
 // Files: each torrent's files go to CACHE/INFOHASH/, whatever names the torrent holds;
-// a torrent naming a file outside that folder is refused. No file is downloaded until
-// a stream or fetch asks for it.
+// a torrent naming a file outside that folder is refused. A .torrent's torrent meets no
+// peer before a stream or fetch asks for a file; a magnet link's wants its files in
+// order from its metadata on until then, so that its peers stay interested (only the
+// file asked for downloads after that).
 
 #include "swarm/swarm_options.h"
 

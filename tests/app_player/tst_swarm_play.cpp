@@ -277,7 +277,7 @@ void SwarmPlayTest::aFullCacheDiskEndsTheStreamWithABox()
 
     swarmPlay.playLink(set->link());
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kPlayTimeoutMs);
-    QVERIFY(failed.first().first().toString().contains(QStringLiteral("磁盘已满")));
+    QVERIFY2(failed.first().first().toString().contains(QStringLiteral("磁盘已满")), qPrintable(failed.first().first().toString()));
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes.front().text, failed.first().first().toString());
     QTRY_COMPARE(bound.player.playerPage->panel().caption(), failed.first().first().toString());

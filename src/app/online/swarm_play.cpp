@@ -229,6 +229,12 @@ void SwarmPlay::playFile(int index)
     m_playingIndex = -1;
     std::string reason;
     m_stream = m_torrent->openFile(index, reason);
+    if (!m_stream) {
+        if (const swarm::SwarmStatus status = m_torrent->status(); !status.failure.empty()) {
+            endOnFailure(status);  // the cache failed before the file was asked for
+            return;
+        }
+    }
     const auto file = std::find_if(m_files.begin(), m_files.end(),
                                    [index](const swarm::SwarmFile &f) { return f.index == index; });
     if (m_stream && file != m_files.end())
