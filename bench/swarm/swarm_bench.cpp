@@ -119,7 +119,7 @@ Streaming streamMagnet(const fs::path &cache, const std::string &link)
     Streaming s;
     s.swarm = std::make_unique<swarm::Swarm>(loopback(cache));
     std::string reason;
-    s.torrent = s.swarm->open(link, reason);
+    s.torrent = s.swarm->open(link, reason, [](const swarm::SwarmListing &) { return 0; });
     swarm::SwarmListing listing;
     if (!s.torrent || !s.torrent->waitForFiles(std::chrono::seconds(30), listing, reason))
         throw std::runtime_error("no files: " + reason);
@@ -196,7 +196,8 @@ void firstFrameFromPeers(benchmark::State &state)
         start = Clock::now();
         {
             std::string reason;
-            auto torrent = warm.open(links[2 * run + 1], reason);
+            auto torrent = warm.open(links[2 * run + 1], reason,
+                                     [](const swarm::SwarmListing &) { return 0; });
             swarm::SwarmListing listing;
             if (!torrent || !torrent->waitForFiles(std::chrono::seconds(30), listing, reason)) {
                 state.SkipWithError(("no files: " + reason).c_str());

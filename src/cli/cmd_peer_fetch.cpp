@@ -108,7 +108,7 @@ int runPeerFetch(CommandContext &context)
         return usageError("LINK, --file and --out are needed");
 
     PeerLink link("peer-fetch", context.settings.settings);
-    if (!link.open(linkText))
+    if (!link.open(linkText, [index](const swarm::SwarmListing &) { return index; }))
         return kExitFailure;
     std::string reason;
     const auto stream = link.torrent().openFile(index, reason);

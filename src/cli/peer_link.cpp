@@ -19,10 +19,10 @@ bool PeerLink::fail(const std::string &message) const
     return false;
 }
 
-bool PeerLink::open(const std::string &link)
+bool PeerLink::open(const std::string &link, swarm::FileChooser chooser)
 {
     std::string reason;
-    m_torrent = m_swarm.open(link, reason);
+    m_torrent = m_swarm.open(link, reason, std::move(chooser));
     if (!m_torrent)
         return fail(reason);
     if (!m_torrent->waitForFiles(std::chrono::seconds(m_metadataTimeoutSeconds), m_listing, reason))

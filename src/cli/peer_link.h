@@ -15,8 +15,8 @@ class PeerLink {
 public:
     PeerLink(std::string command, const config::Settings &settings);
 
-    // False after telling why.
-    bool open(const std::string &link);
+    // False after telling why. chooser: see swarm::FileChooser.
+    bool open(const std::string &link, swarm::FileChooser chooser = {});
 
     const swarm::SwarmListing &listing() const { return m_listing; }
     swarm::SwarmTorrent &torrent() { return *m_torrent; }

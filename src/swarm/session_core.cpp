@@ -8,6 +8,7 @@
 #include <libtorrent/settings_pack.hpp>
 
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -103,7 +104,7 @@ bool SessionCore::start(std::string &reason)
 std::shared_ptr<TorrentCore> SessionCore::add(lt::add_torrent_params params,
                                               const std::string &infoHash,
                                               std::shared_ptr<const lt::torrent_info> metadata,
-                                              std::string &reason)
+                                              std::string &reason, FileChooser chooser)
 {
     std::set<std::string> active;
     std::shared_ptr<TorrentCore> previous;
@@ -142,10 +143,14 @@ std::shared_ptr<TorrentCore> SessionCore::add(lt::add_torrent_params params,
     if (metadata) {
         // So a torrent with its metadata meets no peer before a file is asked for.
         params.flags |= lt::torrent_flags::default_dont_download | lt::torrent_flags::paused;
-    } else {
-        // And a magnet link's torrent wants its files, in order, from its metadata on
-        // until a stream says which one (a little of its start may come meanwhile).
+    } else if (chooser) {
+        // And a magnet link's torrent wants its files until its metadata comes, when
+        // the chooser names the one to keep (what comes of the others meanwhile is the
+        // few blocks asked for in that moment).
         params.flags |= lt::torrent_flags::sequential_download;
+        torrent->chooser = std::move(chooser);
+    } else {
+        params.flags |= lt::torrent_flags::default_dont_download;
     }
 
     const std::lock_guard lock(torrentsMutex);
@@ -249,6 +254,7 @@ void SessionCore::dispatch(lt::alert *alert)
     if (!torrent)
         return;
     bool refused = false;
+    std::optional<std::vector<lt::download_priority_t>> keepOnly;
     {
         const std::lock_guard lock(torrent->mutex);
         if (const auto *a = lt::alert_cast<lt::piece_finished_alert>(alert)) {
@@ -257,6 +263,8 @@ void SessionCore::dispatch(lt::alert *alert)
                 torrent->verified[piece] = true;
         } else if (lt::alert_cast<lt::metadata_received_alert>(alert)) {
             refused = !torrent->takeMetadata(about->handle.torrent_file());
+            if (!refused && torrent->chooser)
+                keepOnly = torrent->chosenPriorities();
         } else if (lt::alert_cast<lt::torrent_checked_alert>(alert)) {
             // Pieces found on disk: a kept cache, or a torrent opened again.
             const lt::torrent_status status = about->handle.status(lt::torrent_handle::query_pieces);
@@ -279,6 +287,8 @@ void SessionCore::dispatch(lt::alert *alert)
         }
     }
     torrent->changed.notify_all();
+    if (keepOnly)
+        about->handle.prioritize_files(*keepOnly);
     if (refused)
         remove(*torrent);
 }

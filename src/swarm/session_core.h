@@ -8,6 +8,7 @@
 // thread. A TorrentCore's mutex is taken after torrentsMutex, never before it.
 
 #include "swarm/cache_folder.h"
+#include "swarm/swarm.h"
 #include "swarm/swarm_options.h"
 
 #include <libtorrent/add_torrent_params.hpp>
@@ -34,7 +35,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     // Adds the torrent (a previous one with the same hash is stopped first).
     std::shared_ptr<TorrentCore> add(lt::add_torrent_params params, const std::string &infoHash,
                                      std::shared_ptr<const lt::torrent_info> metadata,
-                                     std::string &reason);
+                                     std::string &reason, FileChooser chooser);
     void remove(TorrentCore &torrent);
     void shutDown();
 

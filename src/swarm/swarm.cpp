@@ -93,12 +93,13 @@ bool Swarm::started() const
     return m_core != nullptr;
 }
 
-std::unique_ptr<SwarmTorrent> Swarm::open(const std::string &link, std::string &reason)
+std::unique_ptr<SwarmTorrent> Swarm::open(const std::string &link, std::string &reason,
+                                          FileChooser chooser)
 {
     ParsedTorrent parsed;
     if (!parseLink(link, parsed, reason))
         return nullptr;
-    return add(std::move(parsed), reason);
+    return add(std::move(parsed), reason, std::move(chooser));
 }
 
 std::unique_ptr<SwarmTorrent> Swarm::openTorrentBytes(const std::string &bytes, std::string &reason)
@@ -118,7 +119,8 @@ std::unique_ptr<SwarmTorrent> Swarm::openTorrentBytes(const std::string &bytes, 
     return add(std::move(parsed), reason);
 }
 
-std::unique_ptr<SwarmTorrent> Swarm::add(ParsedTorrent parsed, std::string &reason)
+std::unique_ptr<SwarmTorrent> Swarm::add(ParsedTorrent parsed, std::string &reason,
+                                         FileChooser chooser)
 {
     std::shared_ptr<SessionCore> core;
     {
@@ -131,7 +133,8 @@ std::unique_ptr<SwarmTorrent> Swarm::add(ParsedTorrent parsed, std::string &reas
         }
         core = m_core;
     }
-    auto torrent = core->add(std::move(parsed.params), parsed.infoHash, parsed.metadata, reason);
+    auto torrent = core->add(std::move(parsed.params), parsed.infoHash, parsed.metadata, reason,
+                             std::move(chooser));
     if (!torrent)
         return nullptr;
     return std::make_unique<SwarmTorrent>(std::move(torrent));

@@ -14,10 +14,8 @@
 // threads are told to end and not waited for beyond that.
 //
 // Files: each torrent's files go to CACHE/INFOHASH/, whatever names the torrent holds;
-// a torrent naming a file outside that folder is refused. A .torrent's torrent meets no
-// peer before a stream or fetch asks for a file; a magnet link's wants its files in
-// order from its metadata on until then, so that its peers stay interested (only the
-// file asked for downloads after that).
+// a torrent naming a file outside that folder is refused. Only the file a stream or
+// fetch asks for downloads; a .torrent's torrent meets no peer before that.
 
 #include "swarm/swarm_options.h"
 
@@ -56,6 +54,10 @@ struct SwarmStatus {
 
 struct TorrentCore;
 class FileStream;
+
+// Picks, once a magnet link's metadata is known, the file a stream will ask for first
+// (its listing index; -1: none). Runs on the swarm's alert thread.
+using FileChooser = std::function<int(const SwarmListing &listing)>;
 
 class SwarmTorrent {
 public:
@@ -113,7 +115,10 @@ public:
 
     // Adds a magnet link (hex or base32 btih, tr=, x.pe=) or the path of a .torrent
     // file; null with the reason for a bad link or file, or a session that cannot start.
-    std::unique_ptr<SwarmTorrent> open(const std::string &link, std::string &reason);
+    // chooser: see FileChooser; without one a magnet link's torrent wants nothing until
+    // a stream asks, and its first stream starts slowly.
+    std::unique_ptr<SwarmTorrent> open(const std::string &link, std::string &reason,
+                                       FileChooser chooser = {});
     // The same for the bytes of a .torrent file (its trackers and metadata with it).
     std::unique_ptr<SwarmTorrent> openTorrentBytes(const std::string &bytes, std::string &reason);
 
@@ -126,7 +131,8 @@ public:
     const SwarmOptions &options() const { return m_options; }
 
 private:
-    std::unique_ptr<SwarmTorrent> add(ParsedTorrent parsed, std::string &reason);
+    std::unique_ptr<SwarmTorrent> add(ParsedTorrent parsed, std::string &reason,
+                                      FileChooser chooser = {});
 
     SwarmOptions m_options;
     mutable std::mutex m_startMutex;

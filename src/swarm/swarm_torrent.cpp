@@ -12,20 +12,6 @@ namespace btseeker::swarm {
 
 namespace {
 
-// Under the core's mutex, with the metadata known.
-SwarmListing listingOf(const TorrentCore &core)
-{
-    SwarmListing listing;
-    listing.infoHash = core.infoHash;
-    listing.name = core.info->name();
-    const lt::file_storage &files = core.info->files();
-    for (std::size_t i = 0; i < core.realFiles.size(); ++i) {
-        const lt::file_index_t index = core.realFiles[i];
-        listing.files.push_back({static_cast<int>(i), files.file_path(index), files.file_size(index)});
-    }
-    return listing;
-}
-
 // The pieces holding file index of the listing: [first, end).
 std::pair<int, int> pieceSpan(const TorrentCore &core, int index)
 {
@@ -59,7 +45,7 @@ bool SwarmTorrent::waitForFiles(std::chrono::milliseconds timeout, SwarmListing 
     const bool arrived = m_core->changed.wait_for(
         lock, timeout, [this] { return m_core->info || m_core->ended(); });
     if (m_core->info) {
-        listing = listingOf(*m_core);
+        listing = m_core->listing();
         return true;
     }
     if (!m_core->failure.empty())

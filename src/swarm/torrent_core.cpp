@@ -1,6 +1,7 @@
 #include "swarm/torrent_core.h"
 
 #include "swarm/cache_folder.h"
+#include "swarm/swarm.h"
 
 #include <libtorrent/file_storage.hpp>
 
@@ -47,6 +48,30 @@ void TorrentCore::keepPiece(int piece, PieceBytes bytes)
         pieces.erase(pieceOrder.front());
         pieceOrder.pop_front();
     }
+}
+
+SwarmListing TorrentCore::listing() const
+{
+    SwarmListing listing;
+    listing.infoHash = infoHash;
+    listing.name = info->name();
+    const lt::file_storage &files = info->files();
+    for (std::size_t i = 0; i < realFiles.size(); ++i) {
+        const lt::file_index_t index = realFiles[i];
+        listing.files.push_back({static_cast<int>(i), files.file_path(index), files.file_size(index)});
+    }
+    return listing;
+}
+
+std::vector<lt::download_priority_t> TorrentCore::chosenPriorities() const
+{
+    std::vector<lt::download_priority_t> priorities(static_cast<std::size_t>(info->num_files()),
+                                                    lt::dont_download);
+    const int chosen = chooser(listing());
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < realFiles.size())
+        priorities[static_cast<std::size_t>(static_cast<int>(realFiles[static_cast<std::size_t>(chosen)]))] =
+            lt::default_priority;
+    return priorities;
 }
 
 }  // namespace btseeker::swarm

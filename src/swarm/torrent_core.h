@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 namespace btseeker::swarm {
 
 struct SessionCore;
+struct SwarmListing;
 
 struct TorrentCore {
     std::weak_ptr<SessionCore> session;
@@ -46,6 +48,9 @@ struct TorrentCore {
     static constexpr long long kKeptPieceBytes = 16LL * 1024 * 1024;
     void keepPiece(int piece, PieceBytes bytes);
 
+    // Names the file to keep once a magnet link's metadata comes; empty otherwise.
+    std::function<int(const SwarmListing &)> chooser;
+
     std::string failure;
     bool diskFull = false;  // the failure is the cache's disk having no room
     bool stopped = false;
@@ -54,6 +59,11 @@ struct TorrentCore {
     // False with failure set when a name leads outside.
     bool takeMetadata(std::shared_ptr<const lt::torrent_info> metadata);
     bool ended() const { return stopped || !failure.empty(); }
+
+    // Under mutex, with the metadata known.
+    SwarmListing listing() const;
+    // The file priorities that keep only the chooser's file (none for -1).
+    std::vector<lt::download_priority_t> chosenPriorities() const;
 };
 
 }  // namespace btseeker::swarm

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 
 namespace swarm = btseeker::swarm;
 using btseeker::playback::PlayerEngine;
@@ -166,8 +167,16 @@ void SwarmPlay::openSource(int wantedIndex)
     if (!m_swarm)
         m_swarm = std::make_unique<swarm::Swarm>(swarm::optionsFromSettings(m_window.settings()));
     std::string reason;
+    // The file that will play first, for the swarm to keep once it knows the files.
+    const auto firstToPlay = [wanted = wantedIndex, preferred = m_source.preferredName](
+                                 const swarm::SwarmListing &listing) {
+        std::vector<swarm::SwarmFile> videos;
+        std::copy_if(listing.files.begin(), listing.files.end(), std::back_inserter(videos),
+                     [](const swarm::SwarmFile &file) { return isVideoPath(file.path); });
+        return videos.empty() ? -1 : videos[static_cast<std::size_t>(rowToPlay(videos, wanted, preferred))].index;
+    };
     std::unique_ptr<swarm::SwarmTorrent> torrent =
-        m_source.torrentBytes.empty() ? m_swarm->open(m_source.magnetLink, reason)
+        m_source.torrentBytes.empty() ? m_swarm->open(m_source.magnetLink, reason, firstToPlay)
                                       : m_swarm->openTorrentBytes(m_source.torrentBytes, reason);
     if (!torrent) {
         finishListing(false, {}, reason);
