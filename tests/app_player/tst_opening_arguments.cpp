@@ -233,6 +233,8 @@ void OpeningArgumentsTest::classification()
     const OpeningArgument classified = classifyOpeningArgument(argument, m_files.path());
     QCOMPARE(classified.kind, kind);
     QCOMPARE(classified.value, value);
+    // A magnet link also keeps its trackers and peers, for the swarm.
+    QCOMPARE(classified.link, kind == OpeningArgument::MagnetLink ? argument : QString());
     // Made absolute for a running instance in another folder, it reads the same.
     const QStringList absolute = absoluteOpeningArguments({argument}, m_files.path());
     QCOMPARE(classifyOpeningArgument(absolute.front(), QStringLiteral("/")).kind, kind);

@@ -83,7 +83,8 @@ OpeningArgument classifyOpeningArgument(const QString &argument, const QString &
         return {OpeningArgument::MagnetLink,
                 QString::fromUtf8(btseeker::torrent::kMagnetPrefix.data(),
                                   btseeker::torrent::kMagnetPrefix.size())
-                    + QString::fromStdString(read.hash)};
+                    + QString::fromStdString(read.hash),
+                argument};
     }
     if (hasScheme(argument, QLatin1String("http://"))
         || hasScheme(argument, QLatin1String("https://"))) {
@@ -168,8 +169,9 @@ void ArgumentOpener::openNow(const QStringList &arguments)
     switch (first.kind) {
     case OpeningArgument::MagnetLink:
     case OpeningArgument::WebAddress:
-        // The typed-address rule: a magnet link goes to the file-list lookup.
-        m_localOpen.confirmAddress(first.value);
+        // The typed-address rule: a magnet link goes to the file-list lookup (and the
+        // swarm, when it plays it, gets the link as given).
+        m_localOpen.confirmAddress(first.value, first.link);
         break;
     case OpeningArgument::TorrentFile:
         m_localOpen.openDroppedFile(first.value);

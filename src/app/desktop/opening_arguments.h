@@ -20,6 +20,8 @@ struct OpeningArgument {
     // Magnet links as "magnet:?xt=urn:btih:" + hash; files and folders as absolute paths;
     // web addresses as given. The argument itself when not understood.
     QString value;
+    // A magnet link as given, for the swarm: its trackers and peers; empty otherwise.
+    QString link;
 };
 
 // The arguments to open: the command line after "qd" without the program's own options

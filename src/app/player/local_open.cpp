@@ -258,7 +258,8 @@ void LocalOpen::openAddress()
     OpenAddressWindow *dialog = m_window.companions().openAddressWindow();
     if (!m_addressWindowBound) {
         m_addressWindowBound = true;
-        connect(dialog, &OpenAddressWindow::addressConfirmed, this, &LocalOpen::confirmAddress);
+        connect(dialog, &OpenAddressWindow::addressConfirmed, this,
+                [this](const QString &typed) { confirmAddress(typed); });
     }
     btseeker::app::moveCompanion(dialog, m_window.geometry().center() - dialog->rect().center());
     dialog->show();
@@ -267,12 +268,13 @@ void LocalOpen::openAddress()
     dialog->编辑框1->setFocus();
 }
 
-void LocalOpen::confirmAddress(const QString &typed)
+void LocalOpen::confirmAddress(const QString &typed, const QString &peerLink)
 {
     const playback::TypedAddress read = playback::readTypedAddress(toGbk(typed));
     if (read.action == playback::TypedAddressAction::LookUpMagnet) {
         // The swarm, when it plays the link, takes its trackers and peers too.
-        m_online.startFileListLookup(read.text, {typed.toStdString(), {}, {}});
+        m_online.startFileListLookup(
+            read.text, {(peerLink.isEmpty() ? typed : peerLink).toStdString(), {}, {}});
         return;
     }
     // A folder is listed, as the folder opening does, rather than left to the engine.

@@ -53,8 +53,9 @@ public slots:
     void openMediaFile();
     void openFolder();
     void openAddress();
-    // 确定按钮 of 打开地址窗口 with the text of 编辑框1.
-    void confirmAddress(const QString &typed);
+    // 确定按钮 of 打开地址窗口 with the text of 编辑框1. peerLink: the magnet link the
+    // swarm is given when it plays typed (typed itself when empty).
+    void confirmAddress(const QString &typed, const QString &peerLink = {});
     // 打开文件右边下拉按钮: shows or hides the group 打开文件夹等 under 打开文件按钮.
     void toggleOpenDropDown();
     // openTorrentAction: pendingTorrentPath when set, else a file the user chooses.
