@@ -149,26 +149,31 @@ public:
     std::unique_ptr<EngineBrowser> createBrowser(QWidget *container,
                                                  EngineBrowserEvents events) override
     {
+        if (m_release)
+            m_release->stop();
         return std::make_unique<QtEngineBrowser>(container, std::move(events));
     }
 
     // The pages' renderer-side teardown runs as the engine's own tasks after their
-    // browsers are gone: the heap is trimmed a few seconds later, once.
+    // browsers are gone, so the release waits a few seconds; a browser made meanwhile
+    // calls it off, so that the cache is never cleared under a new page's first load.
     void releaseIdleMemory() override
     {
-        QWebEngineProfile::defaultProfile()->clearHttpCache();
-        if (!m_trim) {
-            m_trim = new QTimer;
-            m_trim->setSingleShot(true);
-            m_trim->setInterval(kTrimDelayMs);
-            QObject::connect(m_trim, &QTimer::timeout, [] { ::malloc_trim(0); });
+        if (!m_release) {
+            m_release = new QTimer;
+            m_release->setSingleShot(true);
+            m_release->setInterval(kReleaseDelayMs);
+            QObject::connect(m_release, &QTimer::timeout, [] {
+                QWebEngineProfile::defaultProfile()->clearHttpCache();
+                ::malloc_trim(0);
+            });
         }
-        m_trim->start();
+        m_release->start();
     }
 
 private:
-    static constexpr int kTrimDelayMs = 5000;
-    QTimer *m_trim = nullptr;
+    static constexpr int kReleaseDelayMs = 5000;
+    QTimer *m_release = nullptr;
 };
 
 }  // namespace
