@@ -225,6 +225,8 @@ private:
     bool m_restarted = false;        // the loaded medium has shown its first frame
     bool m_paused = false;           // mpv's observed pause, paused-for-cache and seeking
     bool m_waitingForCache = false;
+    int64_t m_cachePercent = 0;    // mpv's observed cache-buffering-state
+    double m_durationSeconds = 0;  // mpv's observed duration; 0: not known yet
     bool m_seeking = false;
     uint64_t m_closeRequest = 0;  // the Close whose stop mpv has not yet confirmed
     std::string m_lastError;

@@ -249,7 +249,16 @@ std::string PlayerEngine::CustomLogo() const
 int PlayerEngine::GetDuration() const
 {
     std::shared_lock life(m_lifeMutex);
-    return m_phase.load() == Phase::Idle ? 0 : milliseconds(doubleProperty(m_mpv, "duration"));
+    if (m_phase.load() == Phase::Idle) {
+        return 0;
+    }
+    {
+        std::lock_guard state(m_stateMutex);
+        if (m_durationSeconds > 0 && std::isfinite(m_durationSeconds)) {
+            return milliseconds(m_durationSeconds);
+        }
+    }
+    return milliseconds(doubleProperty(m_mpv, "duration"));
 }
 
 int PlayerEngine::GetPosition() const
@@ -294,13 +303,11 @@ bool PlayerEngine::IsSeeking() const
 int PlayerEngine::GetBufferProgress() const
 {
     std::shared_lock life(m_lifeMutex);
-    mpv_handle *mpv = m_mpv.load();
-    if (m_phase.load() != Phase::Loaded || !flagProperty(mpv, "paused-for-cache")) {
+    std::lock_guard state(m_stateMutex);
+    if (m_mpv.load() == nullptr || m_phase.load() != Phase::Loaded || !m_waitingForCache) {
         return 0;
     }
-    int64_t percent = 0;
-    mpv_get_property(mpv, "cache-buffering-state", MPV_FORMAT_INT64, &percent);
-    return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
+    return static_cast<int>(std::clamp<int64_t>(m_cachePercent, 0, 100));
 }
 
 std::string PlayerEngine::GetConfig(int item) const

@@ -36,6 +36,10 @@ void PlayerEngine::observeProperties(mpv_handle *mpv)
         mpv_observe_property(mpv, 0, name, MPV_FORMAT_FLAG);
     }
     mpv_observe_property(mpv, kTrackListReply, "track-list", MPV_FORMAT_NONE);
+    // Kept for the getters the UI thread polls: a synchronous read there can wait on mpv's
+    // core while the core waits for that thread to render the first frame.
+    mpv_observe_property(mpv, 0, "cache-buffering-state", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
 }
 
 void PlayerEngine::SetStateListener(StateListener listener)
@@ -86,6 +90,7 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
         }
         m_expectedEntry = m_startedEntry = entry;
         m_restarted = false;
+        m_durationSeconds = 0;  // the entry before's, until this one's arrives
         if (m_phase.load() == Phase::Idle) {
             m_lastError.clear();
             m_lastFailure = OpenFailure::None;
@@ -132,6 +137,18 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
             break;
         }
         const auto &property = *static_cast<const mpv_event_property *>(event.data);
+        if (std::strcmp(property.name, "cache-buffering-state") == 0) {
+            m_cachePercent = property.format == MPV_FORMAT_INT64 && property.data != nullptr
+                                 ? *static_cast<const int64_t *>(property.data)
+                                 : 0;
+            break;
+        }
+        if (std::strcmp(property.name, "duration") == 0) {
+            m_durationSeconds = property.format == MPV_FORMAT_DOUBLE && property.data != nullptr
+                                    ? *static_cast<const double *>(property.data)
+                                    : 0;
+            break;
+        }
         const bool on = property.format == MPV_FORMAT_FLAG && property.data != nullptr
                         && *static_cast<const int *>(property.data) != 0;
         if (std::strcmp(property.name, "pause") == 0) {
