@@ -12,8 +12,8 @@
 // buffer progress in percent. Texts handed in and out are GBK unless noted.
 
 #include <atomic>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -163,8 +163,9 @@ public:
     std::string GetSubtitleText() const;
     // Seeks exactly by this many milliseconds from the current position (negative: back).
     void SeekBy(int milliseconds);
-    // Runs whenever the medium's track list changed, in ProcessEvents with the engine's
-    // locks held: it must only post work to its owner's thread.
+    // Runs whenever the medium's track list changed (for a medium that is starting, once
+    // its first frame is shown), in ProcessEvents with the engine's locks held: it must
+    // only post work to its owner's thread.
     void SetTrackListHandler(std::function<void()> handler);
 
     // For the video view --------------------------------------------------------------
@@ -225,8 +226,10 @@ private:
     bool m_restarted = false;        // the loaded medium has shown its first frame
     bool m_paused = false;           // mpv's observed pause, paused-for-cache and seeking
     bool m_waitingForCache = false;
-    int64_t m_cachePercent = 0;    // mpv's observed cache-buffering-state
-    double m_durationSeconds = 0;  // mpv's observed duration; 0: not known yet
+    int64_t m_cachePercent = 0;       // mpv's observed cache-buffering-state
+    double m_durationSeconds = 0;     // mpv's observed duration; 0: not known yet
+    double m_positionSeconds = 0;     // mpv's observed time-pos
+    bool m_trackListChanged = false;  // not yet reported to the track-list handler
     bool m_seeking = false;
     uint64_t m_closeRequest = 0;  // the Close whose stop mpv has not yet confirmed
     std::string m_lastError;

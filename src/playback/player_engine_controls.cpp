@@ -264,7 +264,17 @@ int PlayerEngine::GetDuration() const
 int PlayerEngine::GetPosition() const
 {
     std::shared_lock life(m_lifeMutex);
-    return m_phase.load() == Phase::Idle ? 0 : milliseconds(doubleProperty(m_mpv, "time-pos"));
+    if (m_phase.load() == Phase::Idle) {
+        return 0;
+    }
+    {
+        // Before the first frame mpv's core may be waiting for the thread that polls.
+        std::lock_guard state(m_stateMutex);
+        if (!m_restarted) {
+            return std::isfinite(m_positionSeconds) ? milliseconds(m_positionSeconds) : 0;
+        }
+    }
+    return milliseconds(doubleProperty(m_mpv, "time-pos"));
 }
 
 void PlayerEngine::SetPosition(int milliseconds)

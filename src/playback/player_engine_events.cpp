@@ -40,6 +40,7 @@ void PlayerEngine::observeProperties(mpv_handle *mpv)
     // core while the core waits for that thread to render the first frame.
     mpv_observe_property(mpv, 0, "cache-buffering-state", MPV_FORMAT_INT64);
     mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv, 0, "time-pos", MPV_FORMAT_DOUBLE);
 }
 
 void PlayerEngine::SetStateListener(StateListener listener)
@@ -72,6 +73,14 @@ void PlayerEngine::drainEventsLocked(mpv_handle *mpv)
         }
         handleEventLocked(mpv, *event);
         noteStateLocked();
+        // Held back while the medium prepares its first frame: a handler that reads the
+        // tracks then would wait on mpv's core, which may be waiting for this thread.
+        const Phase phase = m_phase.load();
+        if (m_trackListChanged && phase != Phase::Opening
+            && (phase != Phase::Loaded || m_restarted)) {
+            m_trackListChanged = false;
+            notifyTrackListChanged();
+        }
     }
 }
 
@@ -133,7 +142,7 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         if (event.reply_userdata == kTrackListReply) {
-            notifyTrackListChanged();
+            m_trackListChanged = true;
             break;
         }
         const auto &property = *static_cast<const mpv_event_property *>(event.data);
@@ -145,6 +154,12 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
         }
         if (std::strcmp(property.name, "duration") == 0) {
             m_durationSeconds = property.format == MPV_FORMAT_DOUBLE && property.data != nullptr
+                                    ? *static_cast<const double *>(property.data)
+                                    : 0;
+            break;
+        }
+        if (std::strcmp(property.name, "time-pos") == 0) {
+            m_positionSeconds = property.format == MPV_FORMAT_DOUBLE && property.data != nullptr
                                     ? *static_cast<const double *>(property.data)
                                     : 0;
             break;
