@@ -29,15 +29,19 @@ protected:
         m_seeder.seed(m_torrent.torrentFile, m_torrent.contentFolder);
         m_link = magnetLink(m_torrent.infoHash,
                             {"x.pe=127.0.0.1:" + std::to_string(m_seeder.port())});
-        writeFile(m_folder.path() / "settings.ini",
-                  "[peers]\ncacheFolder = " + m_folder.str("cache")
-                      + "\ndht = false\nlocalDiscovery = false\nportMapping = false\n"
-                        "metadataTimeout = 2\n");
+        // The local seeder answers at once; only the torrent nobody has waits out its
+        // time-out, which is short so that the test is.
+        for (const auto &[name, seconds] : {std::pair{"settings.ini", "60"}, {"impatient.ini", "2"}})
+            writeFile(m_folder.path() / name,
+                      "[peers]\ncacheFolder = " + m_folder.str("cache")
+                          + "\ndht = false\nlocalDiscovery = false\nportMapping = false\n"
+                            "metadataTimeout = "
+                          + seconds + "\n");
     }
 
-    ProcessResult run(std::vector<std::string> args)
+    ProcessResult run(std::vector<std::string> args, const char *settings = "settings.ini")
     {
-        args.insert(args.begin(), {BTSEEKER_CLI, "--config", m_folder.str("settings.ini")});
+        args.insert(args.begin(), {BTSEEKER_CLI, "--config", m_folder.str(settings)});
         return runProcess(args, 120);
     }
 
@@ -99,7 +103,8 @@ TEST_F(PeerCommands, FailuresEndWithOneLine)
             fs::create_directories(m_folder.path() / "cache" / m_torrent.infoHash);
             fs::create_symlink("/dev/full", m_folder.path() / "cache" / m_torrent.infoHash / "film.mkv");
         }
-        const ProcessResult result = run(c.args);
+        const bool nobodyHasIt = c.says.starts_with("no metadata");
+        const ProcessResult result = run(c.args, nobodyHasIt ? "impatient.ini" : "settings.ini");
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_NE(result.standardError.find(c.says), std::string::npos) << result.standardError;
         if (c.exitCode == 1) {
