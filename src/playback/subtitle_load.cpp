@@ -1,5 +1,7 @@
 #include "playback/subtitle_load.h"
 
+#include "base/line_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -45,22 +47,13 @@ long long timeAt(std::string_view text)
     return seconds * 1000 + fraction * scale;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The line's key before ':' in lower case ("dialogue", "playresy"), or "" when none.
 std::string keyOf(std::string_view line)
 {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon > 16)
         return {};
-    std::string key(trimmed(line.substr(0, colon)));
+    std::string key(base::trimmedLine(line.substr(0, colon)));
     for (char &c : key)
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     return key;
@@ -73,10 +66,10 @@ std::vector<std::string_view> fields(std::string_view text, std::size_t most)
         const std::size_t comma = text.find(',');
         if (comma == std::string_view::npos)
             break;
-        parts.push_back(trimmed(text.substr(0, comma)));
+        parts.push_back(base::trimmedLine(text.substr(0, comma)));
         text.remove_prefix(comma + 1);
     }
-    parts.push_back(most == SIZE_MAX ? trimmed(text) : text);
+    parts.push_back(most == SIZE_MAX ? base::trimmedLine(text) : text);
     return parts;
 }
 
@@ -331,17 +324,17 @@ SubtitleLoad subtitleLoad(std::string_view text)
         lines.emplace_back(lineStart, lineEnd);
         const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
-        if (trimmed(line).starts_with('[')) {
-            inEvents = trimmed(line).starts_with("[Events]") || trimmed(line).starts_with("[events]");
+        if (base::trimmedLine(line).starts_with('[')) {
+            inEvents = base::trimmedLine(line).starts_with("[Events]") || base::trimmedLine(line).starts_with("[events]");
             continue;
         }
         const std::string key = keyOf(line);
         const std::string_view value = key.empty() ? std::string_view() : line.substr(line.find(':') + 1);
         if (key == "playresy") {
-            script.height = numberAt(trimmed(value));
+            script.height = numberAt(base::trimmedLine(value));
             resolutionGiven = true;
         } else if (key == "playresx") {
-            width = numberAt(trimmed(value));
+            width = numberAt(base::trimmedLine(value));
         } else if (key == "style") {
             widenByStyle(script.style, styleColumns, value);
         } else if (key == "format") {
@@ -366,8 +359,8 @@ SubtitleLoad subtitleLoad(std::string_view text)
         const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
         if (const std::size_t arrow = line.find("-->"); arrow != std::string_view::npos) {
             close();
-            cues.push_back({timeAt(trimmed(line.substr(0, arrow))),
-                            timeAt(trimmed(line.substr(arrow + 3))), 1});
+            cues.push_back({timeAt(base::trimmedLine(line.substr(0, arrow))),
+                            timeAt(base::trimmedLine(line.substr(arrow + 3))), 1});
             open.emplace(script);
         } else if (keyOf(line) == "dialogue") {
             close();
@@ -378,8 +371,8 @@ SubtitleLoad subtitleLoad(std::string_view text)
                 continue;
             CueCost cost(script);
             cost.addText(parts.size() == eventColumns ? parts.back() : std::string_view());
-            cues.push_back({timeAt(trimmed(parts[1])), timeAt(trimmed(parts[2])), cost.total()});
-        } else if (open && trimmed(line).empty()) {
+            cues.push_back({timeAt(base::trimmedLine(parts[1])), timeAt(base::trimmedLine(parts[2])), cost.total()});
+        } else if (open && base::trimmedLine(line).empty()) {
             close();
         } else if (open) {
             open->addText(line);

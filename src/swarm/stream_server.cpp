@@ -1,5 +1,6 @@
 #include "swarm/stream_server.h"
 
+#include "base/line_text.h"
 #include "swarm/file_stream.h"
 
 #include <arpa/inet.h>
@@ -68,15 +69,6 @@ std::string contentType(const std::string &path)
     return "application/octet-stream";
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool equalNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -108,8 +100,8 @@ std::optional<Range> parseRange(std::string_view value, long long size)
     const std::size_t dash = value.find('-');
     if (dash == std::string_view::npos)
         return std::nullopt;
-    const std::string_view from = trimmed(value.substr(0, dash));
-    const std::string_view to = trimmed(value.substr(dash + 1));
+    const std::string_view from = base::trimmedLine(value.substr(0, dash));
+    const std::string_view to = base::trimmedLine(value.substr(dash + 1));
     Range range;
     if (from.empty()) {
         const auto suffix = number(to);
@@ -285,8 +277,8 @@ void StreamServer::serve(int connection)
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = trimmed(line.substr(0, colon));
-        const std::string_view value = trimmed(line.substr(colon + 1));
+        const std::string_view name = base::trimmedLine(line.substr(0, colon));
+        const std::string_view value = base::trimmedLine(line.substr(colon + 1));
         if (equalNoCase(name, "host")) {
             if (hostSeen) {
                 reply("400 Bad Request");
