@@ -5,7 +5,7 @@
 
 #include "app/frame/companion_windows.h"
 #include "app/widgets/image_button.h"
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/online/online_play.h"

@@ -4,7 +4,7 @@
 // replaced, messages taken or dropped.
 
 #include "app/frame/companion_windows.h"
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
 #include "app/desktop/opening_arguments.h"

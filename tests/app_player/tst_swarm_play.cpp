@@ -8,7 +8,7 @@
 
 #include "app/frame/companion_windows.h"
 #include "app/frame/main_window.h"
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 #include "app/player/player_menu_controls.h"
 #include "app/search/result_menu_controls.h"
 #include "app/online/swarm_play.h"

@@ -5,7 +5,7 @@
 #include "app/frame/main_window.h"
 #include "app/desktop/refusal_box.h"
 #include "app/frame/message_boxes.h"
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 #include "torrent/magnet.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "app/frame/frame_controls.h"
 #include "app/frame/main_window.h"
 #include "app/frame/message_boxes.h"
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 #include "app/player/player_menu_controls.h"
 #include "app/search/result_menu_controls.h"
 #include "app/player/player_page.h"

@@ -4,7 +4,7 @@
 #include "app/frame/companion_windows.h"
 #include "app/frame/main_window.h"
 #include "app/online/online_play.h"
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 #include "app/player/player_page.h"
 #include "app/player/player_menu_controls.h"
 #include "app/player/player_page_controls.h"

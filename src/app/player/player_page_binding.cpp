@@ -1,7 +1,7 @@
 #include "app/player/player_page_binding.h"
 
 #include "app/online/swarm_play.h"
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 #include "app/player/player_keys.h"
 #include "app/player/player_tracks.h"
 

@@ -7,7 +7,7 @@
 // takeSubtitleFile is how the local openings (a dropped file, the open-file dialog) hand
 // a subtitle file to the medium playing instead of opening it as a medium.
 
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 #include "playback/player_engine.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "app/player/local_open.h"
+#include "app/opening/local_open.h"
 
 #include "app/windowing/companion_placement.h"
 #include "app/frame/companion_windows.h"
