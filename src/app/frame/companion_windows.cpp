@@ -264,7 +264,6 @@ CompanionWindows::CompanionWindows(QWidget *window)
       播放暂停窗口(new PlayPauseWindow(window)),
       打开媒体窗口(new OpenMediaWindow(window)),
       m_window(window),
-      m_stack(new CompanionStack(window)),
       m_stacking(new StackingOrder(window))
 {
     // The open-media panel lies under everything else of the player.
@@ -274,9 +273,7 @@ CompanionWindows::CompanionWindows(QWidget *window)
                                static_cast<QWidget *>(播放控件窗口)})
     {
         companion->hide();  // children of a window are shown with it unless hidden
-        m_stack->add(companion);
-        if (!companionsAreOverlays())
-            m_stacking->add(companion);
+        m_stacking->add(companion);
     }
 }
 
@@ -285,9 +282,7 @@ OpenAddressWindow *CompanionWindows::openAddressWindow()
     if (!m_openAddressWindow) {
         m_openAddressWindow = new OpenAddressWindow(m_window);
         m_openAddressWindow->hide();
-        m_stack->add(m_openAddressWindow);
-        if (!companionsAreOverlays())
-            m_stacking->add(m_openAddressWindow);
+        m_stacking->add(m_openAddressWindow);
     }
     return m_openAddressWindow;
 }

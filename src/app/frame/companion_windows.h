@@ -138,17 +138,12 @@ public:
     OpenMediaWindow *打开媒体窗口;
     // Created on first use, then only hidden.
     OpenAddressWindow *openAddressWindow();
-    // The same order for top-level companions (where the platform places windows),
-    // with any modal box above them all.
-    btseeker::app::StackingOrder &stacking() { return *m_stacking; }
-
     // The panel under the indicator, the list and the bar, the open-address window above
-    // them all (overlays only; see companion_placement.h).
-    btseeker::app::CompanionStack &stack() { return *m_stack; }
+    // them all, and any modal box above the top-level ones (see window_stacking.h).
+    btseeker::app::StackingOrder &stacking() { return *m_stacking; }
 
 private:
     QWidget *m_window;
-    btseeker::app::CompanionStack *m_stack;
-    btseeker::app::StackingOrder *m_stacking;  // top-level companions
+    btseeker::app::StackingOrder *m_stacking;
     OpenAddressWindow *m_openAddressWindow = nullptr;
 };

@@ -111,7 +111,6 @@ void PlayerPage::showFullScreenLayout()
     setCompanionGeometry(m_window.companions().打开媒体窗口, screen);
     layOutControlBar();  // hidden windows get their resize events only when shown
     centreOpenMediaPanel();
-    m_window.companions().stack().restack();
     m_window.companions().stacking().restack();
 }
 

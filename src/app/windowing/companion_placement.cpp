@@ -2,7 +2,6 @@
 
 #include "app/windowing/window_platform.h"
 
-#include <QEvent>
 #include <QWidget>
 
 namespace btseeker::app {
@@ -36,29 +35,6 @@ void setCompanionGeometry(QWidget *companion, const QRect &screenRect)
 void moveCompanion(QWidget *companion, const QPoint &screenPos)
 {
     setCompanionGeometry(companion, {screenPos, companion->size()});
-}
-
-void CompanionStack::add(QWidget *companion)
-{
-    if (!companionsAreOverlays())
-        return;
-    m_bottomFirst.emplace_back(companion);
-    companion->installEventFilter(this);
-    companion->raise();
-}
-
-void CompanionStack::restack()
-{
-    for (const QPointer<QWidget> &companion : m_bottomFirst)
-        if (companion)
-            companion->raise();
-}
-
-bool CompanionStack::eventFilter(QObject *, QEvent *event)
-{
-    if (event->type() == QEvent::Show)
-        restack();
-    return false;
 }
 
 }  // namespace btseeker::app

@@ -131,16 +131,25 @@ private:
 
 void StackingOrder::add(QWidget *window)
 {
-    m_windows.emplace_back(window);
+    m_bottomFirst.emplace_back(window);
     window->installEventFilter(this);
+    if (!window->isWindow())
+        window->raise();
+}
+
+// A hidden overlay is raised too, so that it is in its place when shown; a top-level
+// window is put in its place once it is shown (see eventFilter).
+void StackingOrder::raiseInOrder()
+{
+    for (const QPointer<QWidget> &window : m_bottomFirst)
+        if (window && (!window->isWindow() || window->isVisible()))
+            window->raise();
 }
 
 void StackingOrder::restack()
 {
     m_queued = false;
-    for (const QPointer<QWidget> &window : m_windows)
-        if (window && window->isVisible())
-            window->raise();
+    raiseInOrder();
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top->isModal() && top->isVisible())
             top->raise();
@@ -154,13 +163,17 @@ bool StackingOrder::shownToUser(const QWidget *window)
     return !owner || (owner->isVisible() && !owner->window()->isMinimized());
 }
 
-// The show event comes before the window is mapped, and a window manager puts a window
-// it maps on top, as it raises a window the user clicks: the order is made again after
-// that, from the event loop.
-bool StackingOrder::eventFilter(QObject *, QEvent *event)
+// An overlay is drawn by the application, which puts it in its place at once. A top-level
+// window's show event comes before it is mapped, and a window manager puts a window it
+// maps on top, as it raises a window the user clicks: the order is made again after that,
+// from the event loop.
+bool StackingOrder::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::WindowActivate) && !m_queued) {
+    if (!static_cast<QWidget *>(watched)->isWindow()) {  // only added widgets are watched
+        if (type == QEvent::Show)
+            raiseInOrder();
+    } else if ((type == QEvent::Show || type == QEvent::WindowActivate) && !m_queued) {
         m_queued = true;
         QMetaObject::invokeMethod(this, &StackingOrder::restack, Qt::QueuedConnection);
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Stacking of top-level windows under a window manager.
+// Stacking of the application's windows: top-level ones under a window manager, and the
+// overlays that stand in for them where the platform places no windows.
 //
 // Turning always-on-top on or off through the widget's window flags makes Qt destroy
 // and re-create the native window: it loses its place, and the windows that are
@@ -16,17 +17,22 @@ struct xcb_connection_t;
 
 namespace btseeker::app {
 
-// One stacking order for a set of top-level windows, bottom to top in the order they
-// were added, with every modal box shown above them all. Whenever one of them is shown
-// it comes up where the order puts it, not on top: the shown ones are raised again in
-// order once it is on screen. Ends with its parent.
+// One stacking order for the player's companions, bottom to top in the order they were
+// added, applied the way the platform has them:
+// - top-level windows (where the platform places windows): whenever one of them is
+//   shown it comes up where the order puts it, not on top: the shown ones are raised
+//   again in order once it is on screen, with every modal box above them all;
+// - overlays (children of the main window, where it does not): each lies above those
+//   added before, at once when it is added and whenever one of them is shown.
+// restack() applies the order again (after the main window raised one of its own
+// controls, or came up). Ends with its parent.
 class StackingOrder : public QObject {
 public:
     explicit StackingOrder(QObject *parent) : QObject(parent) {}
 
     // On top of the windows added before.
     void add(QWidget *window);
-    // Raises the shown windows in order, then the shown modal boxes.
+    // Raises the windows in order, then the shown modal boxes.
     void restack();
 
     // Shown, with its owner neither hidden nor minimised: a window of the order is then
@@ -37,7 +43,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::vector<QPointer<QWidget>> m_windows;
+    void raiseInOrder();
+
+    std::vector<QPointer<QWidget>> m_bottomFirst;
     bool m_queued = false;
 };
 
