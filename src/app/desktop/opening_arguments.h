@@ -21,7 +21,8 @@ struct OpeningArgument {
     // web addresses as given. The argument itself when not understood.
     QString value;
     // A magnet link as given, for the swarm: its trackers and peers; empty otherwise.
-    QString link;
+    // Initialised here, so that the other kinds are made of a kind and a value alone.
+    QString link = {};
 };
 
 // The arguments to open: the command line after "qd" without the program's own options
