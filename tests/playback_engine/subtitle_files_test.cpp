@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/hostile_inputs.h"
 #include "support/temp_folder.h"
 
 namespace btseeker::playback {
@@ -153,14 +154,7 @@ TEST(SubtitleFiles, CuesShownAtOnceAreCountedInEveryFormat)
 TEST(SubtitleFiles, WhatOneInstantDrawsGrowsWithTextSizeBlurAndDrawings)
 {
     // A script 260 high: a plain glyph is 20 high there, as is the style's font.
-    const std::string head =
-        "[Script Info]\nPlayResX: 480\nPlayResY: 260\n\n[V4+ Styles]\n"
-        "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
-        "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
-        "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
-        "Style: Default,Arial,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,"
-        "0,0,1,0,0,2,10,10,10,1\n\n[Events]\n"
-        "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+    const std::string head = testing::assScriptHead(480, 260);
     const auto cue = [](const std::string &text) {
         return "Dialogue: 0,0:00:01.00,0:00:05.00,Default,,0,0,0,," + text + "\n";
     };

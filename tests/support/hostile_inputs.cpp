@@ -60,18 +60,10 @@ std::string ideograph(int n)
     return {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F))};
 }
 
-// A script 640 x 360 with one plain style (font 20, no border or shadow) and count
-// dialogues of the tags and the text cue(i) gives.
+// A script 640 x 360 with count dialogues of the tags and the text cue(i) gives.
 std::string script(int count, std::string_view tags, const std::function<std::string(int)> &cue)
 {
-    std::string text =
-        "[Script Info]\nScriptType: v4.00+\nPlayResX: 640\nPlayResY: 360\n\n[V4+ Styles]\n"
-        "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
-        "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
-        "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
-        "Style: Default,Arial,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,"
-        "0,0,1,0,0,2,10,10,10,1\n\n[Events]\n"
-        "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+    std::string text = assScriptHead(640, 360);
     for (int i = 0; i < count; ++i)
         text += "Dialogue: 0,0:00:00.50,0:00:09.00,Default,,0,0,0,,{" + std::string(tags) + "}"
                 + cue(i) + "\n";
@@ -203,6 +195,18 @@ std::string simultaneousSrtCues(std::size_t size)
     for (int i = 1; text.size() < size; ++i)
         text += std::to_string(i) + "\n00:00:01,000 --> 00:00:06,000\nsame time\n\n";
     return text;
+}
+
+std::string assScriptHead(int width, int height)
+{
+    return "[Script Info]\nScriptType: v4.00+\nPlayResX: " + std::to_string(width)
+           + "\nPlayResY: " + std::to_string(height) + "\n\n[V4+ Styles]\n"
+           "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+           "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+           "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+           "Style: Default,Arial,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,"
+           "0,0,1,0,0,2,10,10,10,1\n\n[Events]\n"
+           "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
 }
 
 std::vector<NamedSubtitle> heaviestAcceptedSubtitles()

@@ -29,6 +29,10 @@ std::vector<HostileInput> hostileTorrents();
 // SRT cues all shown over the same five seconds, about size bytes of them.
 std::string simultaneousSrtCues(std::size_t size);
 
+// The head of an ASS script of that resolution with one plain style, Default (font 20,
+// no border or shadow), up to the format line of its events.
+std::string assScriptHead(int width, int height);
+
 // Subtitles the checked reader takes that ask the most of the renderer at one instant,
 // each near the limit in one way: plain text, large glyphs, blur, borders, drawings.
 // Their cues are shown from 0.5 s to 9 s and move, so that no frame is drawn from the
