@@ -171,7 +171,7 @@ int runDesktopApplication(int &argc, char **argv, const std::vector<std::string>
     SearchPage *searchPage = bindSearchPage(window).searchPage;
     bindWebPages(window, searchPage);
     const PlayerBinding player = bindPlayer(window, searchPage);
-    new PlayResume(window, *player.playerPage, *player.onlinePlay, *player.localOpen, history);
+    new PlayResume(window, player, history);
     new SearchHistory(window, history);
     addSettingsItem(window, loaded.path.empty()
                                 ? config::settingsPath(configPathArgument(arguments))

@@ -306,7 +306,7 @@ void SearchDriver::runPipeline(const Request &request)
     }
     if (!selfTest) {
         PageFetches pages([this](const std::string &url) { return fetchPage(url); }, urls,
-                          m_parallelSources);
+                          m_parallelSources.load());
         for (const SourceRow &row : kSources) {
             if (!parsePage(request, row.number, pages.take(row.number)))
                 return;

@@ -63,6 +63,8 @@ public:
 
     // The host list may be replaced at any time; the next request uses it.
     void setSourceHosts(std::vector<std::string> hosts);
+    // So may the choice of fetching the sources at once.
+    void setParallelSources(bool parallel) { m_parallelSources = parallel; }
 
     // The search button / Enter: page "1" for the search box text (GBK).
     void startSearch(std::string keywordGbk);
@@ -111,7 +113,7 @@ private:
 
     FetchFunction m_fetch;
     SearchFrontEnd *m_frontEnd;
-    const bool m_parallelSources;
+    std::atomic<bool> m_parallelSources;
     int m_listedCount = 0;  // results added on this page
 
     mutable std::mutex m_mutex;

@@ -1,12 +1,19 @@
 // What the window remembers and edits: the search box's suggestions across a restart,
-// and the settings dialog writing only what the user changed.
+// the settings dialog writing only what the user changed, and a changed setting taking
+// effect without a restart (a new maker host's lists for the next search and web play).
 
+#include "app/frame/main_menu_controls.h"
 #include "app/frame/main_window.h"
+#include "app/web/web_pages.h"
+#include "app/web/web_page_controls.h"
 #include "app/search/search_history.h"
 #include "app/search/search_page_controls.h"
 #include "app/settings/settings_dialog.h"
 #include "config/settings.h"
 #include "history/history_keeper.h"
+#include "search_test_support.h"
+#include "web/browser_view.h"
+#include "world/world_launcher.h"
 
 #include "support/temp_folder.h"
 
@@ -14,17 +21,24 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using btseeker::testing::readFile;
 using btseeker::testing::TempFolder;
 using btseeker::testing::writeFile;
+using btseeker::world::WorldProcess;
 
 class AppMemoryTest : public QObject {
     Q_OBJECT
 private slots:
     void searchBoxSuggestsAKeywordFromBeforeARestart();
     void settingsDialogKeepsTheFileAndRefusesWithTheLoadersReason();
+    void aNewMakerHostServesTheNextSearchAndWebPlayWithoutARestart();
 };
 
 namespace {
@@ -116,6 +130,50 @@ void AppMemoryTest::settingsDialogKeepsTheFileAndRefusesWithTheLoadersReason()
     qobject_cast<QLineEdit *>(first.field(QStringLiteral("net/requestTimeout")))->setText("12");
     QVERIFY(first.save());
     QCOMPARE(btseeker::config::loadSettings(fresh).settings.requestTimeoutSeconds, 12L);
+}
+
+void AppMemoryTest::aNewMakerHostServesTheNextSearchAndWebPlayWithoutARestart()
+{
+    std::optional<WorldProcess> first = WorldProcess::start();
+    std::optional<WorldProcess> second = WorldProcess::start();
+    QVERIFY(first && second);
+    TempFolder folder;
+    const std::string path = folder.str("btseeker.ini");
+    writeFile(path, "[hosts]\nmaker = " + first->hostPort() + "\n");
+    btseeker::config::Settings settings = btseeker::config::loadSettings(path).settings;
+    settings.connectTimeoutSeconds = 5;
+    settings.requestTimeoutSeconds = 10;
+    searchtest::BoundWindow bound(settings);
+    MainWindow &window = *bound.window;
+    QTRY_VERIFY_WITH_TIMEOUT(window.playChannelsReady(), 10000);
+    QAction *item = addSettingsItem(window, path);
+    QVERIFY(window.mainMenu().menu->actions().contains(item));
+
+    item->trigger();
+    auto *dialog = window.findChild<SettingsDialog *>();
+    QVERIFY(dialog);
+    qobject_cast<QLineEdit *>(dialog->field(QStringLiteral("hosts/maker")))
+        ->setText(QString::fromStdString(second->hostPort()));
+    dialog->accept();
+    QCOMPARE(dialog->problem(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(window.sourceHostsReady() && window.playChannelsReady(), 10000);
+    QCOMPARE(window.sourceHosts(), std::vector<std::string>(4, second->hostPort()));
+
+    // The first world's sites answer no more: what the search finds comes from the second.
+    for (int source = 1; source <= 4; ++source)
+        QVERIFY(first->setFault(source, "refuse"));
+    QVERIFY(searchtest::searchWithEnter(bound, QStringLiteral("Nirvana")));
+    QVERIFY(window.searchControls().超级列表框1->count() > 0);
+
+    auto *pages = window.findChild<WebPages *>();
+    QVERIFY(pages);
+    QCOMPARE(pages->tvMakerPageAddress(),
+             QString::fromStdString(second->baseUrl() + "/tv/index.html"));
+    btseeker::web::BrowserView *browser = window.webControls().播放互联网浏览器;
+    QSignalSpy navigated(browser, &btseeker::web::BrowserView::navigationRequested);
+    pages->startWebPlay("magnet:?xt=urn:btih:ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+    QCOMPARE(navigated.count(), 1);
+    QVERIFY(navigated.front().front().toString().startsWith(QString::fromStdString(second->baseUrl())));
 }
 
 QTEST_MAIN(AppMemoryTest)

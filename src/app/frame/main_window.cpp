@@ -97,6 +97,21 @@ void MainWindow::onMainWindowCreated()
     m_searchControls->focusSearchBox();
 }
 
+void MainWindow::applySettings(config::Settings settings)
+{
+    const config::Settings before = std::exchange(m_settings, std::move(settings));
+    if (m_settings.makerHost != before.makerHost) {
+        m_sourceHostsReady = false;
+        m_playChannelsReady = false;
+        m_playChannels.clear();
+        loadSourceHosts();
+        // Before the first activation the channels are not asked for yet; it asks.
+        if (m_firstActivationDone)
+            loadPlayChannels();
+    }
+    emit settingsChanged(before);
+}
+
 void MainWindow::loadSourceHosts()
 {
     m_sourceHostsLoad.start(

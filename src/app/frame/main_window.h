@@ -44,6 +44,10 @@ public:
     ~MainWindow() override;
 
     const btseeker::config::Settings &settings() const { return m_settings; }
+    // Settings that take effect at once (the settings dialog's): settingsChanged tells
+    // the pages, and a new maker host loads the source hosts and the play channels again
+    // (sourceHostsReady() and playChannelsReady() are false until they are in).
+    void applySettings(btseeker::config::Settings settings);
     // Product name + "v" + version, the prefix of every caption.
     QString titlePrefix() const;
 
@@ -113,6 +117,8 @@ signals:
     // The window has been shown (the fade-in is running); start the update check here.
     void mainWindowShown();
     void sourceHostsLoaded();
+    // applySettings replaced the settings; before: the ones in force until then.
+    void settingsChanged(const btseeker::config::Settings &before);
     void playChannelsLoaded();
     void firstActivationFinished();
     // One per dropped file path.

@@ -23,7 +23,6 @@ OnlinePlay::OnlinePlay(MainWindow &window, PlayerPage &player, SearchPage *searc
     : QObject(&window),
       m_window(window),
       m_player(player),
-      m_settings(window.settings()),
       m_fetchFactory(fetchFactory ? std::move(fetchFactory)
                                   : FetchFactory(playback::httpPageFetch)),
       m_filler(new PlayListFiller(window.companions().播放列表窗口->文件列表框, this))
@@ -67,9 +66,10 @@ void OnlinePlay::startFileListLookup(const std::string &infoHash, const PeerSour
                     : fromResult    ? PeerSource{m_resultLink, {}, {}}
                     : infoHash.empty() ? PeerSource{}
                                        : PeerSource{"magnet:?xt=urn:btih:" + infoHash, {}, {}};
+    m_lookupPeers.fileIndex = peers.fileIndex;
     m_resultLink.clear();
     m_peerRow = -1;
-    if (m_peersPlayer && m_settings.source == btseeker::config::PlaySource::Peers
+    if (m_peersPlayer && m_window.settings().source == btseeker::config::PlaySource::Peers
         && !m_lookupPeers.empty()) {
         m_peersPlayer(m_lookupPeers);
         return;
@@ -85,9 +85,9 @@ void OnlinePlay::startFileListLookup(const std::string &infoHash, const PeerSour
 
     m_lookupRunning = true;
     m_lookup.start(
-        [this, hash, fill](const std::atomic<bool> &cancel) {
+        [this, hash, fill, settings = m_window.settings()](const std::atomic<bool> &cancel) {
             return playback::runFileListLookup(
-                hash, m_settings, m_fetchFactory(&cancel),
+                hash, settings, m_fetchFactory(&cancel),
                 [this, &fill](const playback::FileListRow &row) {
                     m_filler->push(fill, {displayLine(row.text), {}, row.index});
                 },
@@ -131,7 +131,20 @@ void OnlinePlay::finishLookup(unsigned generation, playback::FileListOutcome out
     if (!m_player.finishLookup(outcome))
         return;
     emit lookupFinished(true);
-    playRow(m_player.state().currentEntryRow);
+    playRow(firstRowToPlay());
+}
+
+int OnlinePlay::firstRowToPlay() const
+{
+    const QTreeWidget *list = m_window.companions().播放列表窗口->文件列表框;
+    if (m_lookupPeers.fileIndex >= 0) {
+        const std::string wanted = std::to_string(m_lookupPeers.fileIndex);
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (entryIndexOf(*list->topLevelItem(row)) == wanted)
+                return row;
+        }
+    }
+    return m_player.state().currentEntryRow;
 }
 
 void OnlinePlay::playRow(int row)
@@ -152,7 +165,7 @@ void OnlinePlay::playNextRow()
 bool OnlinePlay::peersAfterTheService() const
 {
     return m_peersPlayer && !m_lookupPeers.empty()
-           && m_settings.source == btseeker::config::PlaySource::ServiceThenPeers;
+           && m_window.settings().source == btseeker::config::PlaySource::ServiceThenPeers;
 }
 
 void OnlinePlay::startPlayEntry()
@@ -179,9 +192,9 @@ void OnlinePlay::startPlayEntry()
 
     showStatus(playback::resolveStatusText());
     m_resolution.start(
-        [this, hash = m_player.state().lookupHash,
-         index = m_player.state().entryIndexText](const std::atomic<bool> &cancel) {
-            return playback::resolveAddress(hash, index, m_settings, m_fetchFactory(&cancel),
+        [this, hash = m_player.state().lookupHash, index = m_player.state().entryIndexText,
+         settings = m_window.settings()](const std::atomic<bool> &cancel) {
+            return playback::resolveAddress(hash, index, settings, m_fetchFactory(&cancel),
                                             &cancel);
         },
         [this](const playback::Resolution &resolution) { finishResolution(resolution); });
@@ -200,6 +213,7 @@ void OnlinePlay::finishResolution(const playback::Resolution &resolution)
         emit resolutionFinished(false);
         PeerSource peers = m_lookupPeers;
         peers.preferredName = m_playedRowName;
+        peers.fileIndex = -1;  // the row played, by its name
         m_peersPlayer(peers);
         return;
     }

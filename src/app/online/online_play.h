@@ -34,11 +34,14 @@ struct SearchResult;
 // What the swarm plays a torrent from: a magnet link with its trackers and peers, or
 // the bytes of a .torrent file with its trackers and its own metadata. preferredName:
 // the play-list row the service listed but could not give an address for, so that the
-// swarm plays the file of that name.
+// swarm plays the file of that name. fileIndex: the file to play first, by its index in
+// the torrent (the service's and the swarm's lists alike); -1: the preferred name's, or
+// the first.
 struct PeerSource {
     std::string magnetLink;
     std::string torrentBytes;
     QString preferredName;
+    int fileIndex = -1;
     bool empty() const { return magnetLink.empty() && torrentBytes.empty(); }
 };
 
@@ -81,7 +84,8 @@ public slots:
     // startFileListLookup: looks up the files of the torrent infoHash names (from a
     // result's or a typed magnet link, or a torrent file); an empty hash takes the
     // failure path. peers: what the swarm gets instead of the service or after it; a
-    // bare magnet link of the hash when empty (or the activated result's link).
+    // bare magnet link of the hash when empty (or the activated result's link). The row
+    // played first is that of peers.fileIndex when the list has it, else the first.
     void startFileListLookup(const std::string &infoHash, const PeerSource &peers = {});
     void playResult(int index, const btseeker::search::SearchResult &result);
     // startPlayEntry: plays the selected row of 文件列表框.
@@ -106,12 +110,13 @@ private:
     void finishLookup(unsigned generation, btseeker::playback::FileListOutcome outcome);
     void finishResolution(const btseeker::playback::Resolution &resolution);
     void showStatus(const std::string &gbkText);
+    // The row to play once a lookup has listed its files.
+    int firstRowToPlay() const;
     // [play] source = service-then-peers, with a torrent the swarm can be given.
     bool peersAfterTheService() const;
 
     MainWindow &m_window;
     PlayerPage &m_player;
-    btseeker::config::Settings m_settings;  // a copy: workers read it
     FetchFactory m_fetchFactory;
     PlayListFiller *m_filler;
     std::function<void(const PeerSource &)> m_peersPlayer;

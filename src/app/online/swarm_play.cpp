@@ -13,6 +13,7 @@
 #include "base/atomic_file.h"
 #include "swarm/file_stream.h"
 #include "swarm/stream_server.h"
+#include "torrent/magnet.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,6 +67,16 @@ int rowToPlay(const std::vector<swarm::SwarmFile> &files, int wantedIndex, const
             return static_cast<int>(row);
     }
     return 0;
+}
+
+// "magnet:?xt=urn:btih:" and the hash (hex or base32), with no tracker, peer or name.
+bool isBareMagnetOf(const std::string &link, const std::string &infoHash)
+{
+    const btseeker::torrent::MagnetHash read = btseeker::torrent::readMagnetHash(link);
+    const std::string_view prefix = "magnet:?xt=urn:btih:";
+    return link.size() == prefix.size() + read.hash.size() && link.starts_with(prefix)
+           && btseeker::torrent::decodeInfoHash(read.hash) == btseeker::torrent::decodeInfoHash(infoHash)
+           && btseeker::torrent::decodeInfoHash(infoHash).has_value();
 }
 
 struct ListingOutcome {
@@ -146,12 +157,30 @@ void SwarmPlay::stopTorrent()
     m_playingIndex = -1;
 }
 
+std::optional<SwarmPlay::StreamedFile> SwarmPlay::streamedFile() const
+{
+    const auto file = std::find_if(m_files.begin(), m_files.end(),
+                                   [this](const swarm::SwarmFile &f) { return f.index == m_playingIndex; });
+    if (!m_server || file == m_files.end())
+        return std::nullopt;
+    return StreamedFile{m_sourceHash, file->index, file->path};
+}
+
 void SwarmPlay::playLink(const std::string &link) { playSource({link, {}, {}}); }
 
 void SwarmPlay::playSource(const PeerSource &source)
 {
-    m_source = source;
-    openSource(-1);
+    const bool sameTorrent =
+        !m_sourceHash.empty() && source.torrentBytes.empty()
+        && isBareMagnetOf(source.magnetLink, m_sourceHash);
+    if (sameTorrent) {
+        m_source.preferredName = source.preferredName;
+        m_source.fileIndex = source.fileIndex;
+    } else {
+        m_source = source;
+        m_sourceHash.clear();
+    }
+    openSource(m_source.fileIndex);
 }
 
 void SwarmPlay::openSource(int wantedIndex)
@@ -200,6 +229,7 @@ void SwarmPlay::finishListing(bool listed, const swarm::SwarmListing &listing,
 {
     m_files.clear();
     if (listed) {
+        m_sourceHash = listing.infoHash;
         for (const swarm::SwarmFile &file : listing.files) {
             if (isVideoPath(file.path))
                 m_files.push_back(file);

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,20 @@ public:
     std::string streamAddress() const;
     // Whether every piece of the file playing is verified.
     bool playingFileComplete() const;
+    // The torrent file streaming: its torrent's info hash (40 upper-case hex digits), its
+    // index in the torrent and its path there (UTF-8); nothing while none streams.
+    struct StreamedFile {
+        std::string infoHash;
+        int index = -1;
+        std::string path;
+    };
+    std::optional<StreamedFile> streamedFile() const;
 
 public slots:
     // A magnet link or the path of a .torrent file.
     void playLink(const std::string &link);
+    // A magnet link that names nothing but the hash of the torrent listed last plays
+    // from what that one was given (its trackers and peers, or its .torrent).
     void playSource(const PeerSource &source);
     // Streams file index of the listing.
     void playFile(int index);
@@ -94,6 +105,7 @@ private:
     std::shared_ptr<btseeker::swarm::FileStream> m_stream;
     std::unique_ptr<btseeker::swarm::StreamServer> m_server;
     PeerSource m_source;       // of the play list
+    std::string m_sourceHash;  // its info hash, once listed
     int m_wantedIndex = -1;    // the file to play once listed; -1: by name, or the first
     int m_playingIndex = -1;   // the file streaming; -1: none
     std::vector<btseeker::swarm::SwarmFile> m_files;

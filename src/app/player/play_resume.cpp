@@ -4,8 +4,10 @@
 #include "app/frame/companion_windows.h"
 #include "app/frame/main_window.h"
 #include "app/online/online_play.h"
+#include "app/online/swarm_play.h"
 #include "app/opening/local_open.h"
 #include "app/player/player_page.h"
+#include "app/player/player_page_binding.h"
 #include "app/player/player_menu_controls.h"
 #include "app/player/player_page_controls.h"
 #include "app/text/gbk_text.h"
@@ -42,10 +44,11 @@ bool isAddress(const QString &text) { return text.contains(QLatin1String("://"))
 
 }  // namespace
 
-PlayResume::PlayResume(MainWindow &window, PlayerPage &player, OnlinePlay &online,
-                       LocalOpen &local, btseeker::history::Keeper &keeper)
-    : QObject(&window), m_window(window), m_player(player), m_online(online), m_local(local),
-      m_keeper(keeper), m_resumeEnabled(window.settings().resumePlays)
+PlayResume::PlayResume(MainWindow &window, const PlayerBinding &player,
+                       btseeker::history::Keeper &keeper)
+    : QObject(&window), m_window(window), m_player(*player.playerPage),
+      m_online(*player.onlinePlay), m_local(*player.localOpen), m_swarm(player.swarmPlay),
+      m_keeper(keeper)
 {
     connect(&m_player, &PlayerPage::mediumOpening, this, &PlayResume::noteOpening);
     connect(&m_player, &PlayerPage::engineStateChanged, this, &PlayResume::engineTransition);
@@ -121,10 +124,17 @@ void PlayResume::noteOpening(bool fromTorrent)
     save();  // the medium before, if it was still open
     const btseeker::playback::PlaybackState &state = m_player.state();
     Current current;
+    const std::optional<SwarmPlay::StreamedFile> streamed =
+        m_swarm && !fromTorrent && m_swarm->streamAddress() == state.playAddress
+            ? m_swarm->streamedFile()
+            : std::nullopt;
     if (fromTorrent) {
         current.key = btseeker::history::torrentPlayKey(
             state.lookupHash, std::atoi(state.entryIndexText.c_str()));
         current.title = state.entryNameText;
+    } else if (streamed) {
+        current.key = btseeker::history::torrentPlayKey(streamed->infoHash, streamed->index);
+        current.title = toGbk(QFileInfo(QString::fromStdString(streamed->path)).fileName());
     } else {
         QString address = fromGbk(state.playAddress);
         if (address.startsWith(QLatin1String("file://")))
@@ -140,7 +150,7 @@ void PlayResume::noteOpening(bool fromTorrent)
     }
     if (current.key.empty())
         return;
-    if (m_resumeEnabled) {
+    if (m_window.settings().resumePlays) {
         if (const std::optional<Play> kept = m_keeper.play(current.key))
             current.resumeAt = btseeker::history::resumePositionMs(*kept);
     }
@@ -263,9 +273,15 @@ void PlayResume::reopen(const Play &play)
 {
     const QString key = QString::fromStdString(play.key);
     if (key.startsWith(QLatin1String("btih:"))) {
-        // The torrent's file list is looked up again, as for a magnet link.
-        const QString hash = key.mid(5).section(QLatin1Char('/'), 0, 0);
-        m_local.confirmAddress(QStringLiteral("magnet:?xt=urn:btih:") + hash);
+        // The torrent's file list is looked up again, as for a magnet link, and the
+        // file kept plays.
+        const QString hashAndIndex = key.mid(5);
+        const std::string hash = hashAndIndex.section(QLatin1Char('/'), 0, 0).toStdString();
+        bool numbered = false;
+        const int index = hashAndIndex.section(QLatin1Char('/'), 1).toInt(&numbered);
+        PeerSource peers{"magnet:?xt=urn:btih:" + hash, {}, {}};
+        peers.fileIndex = numbered ? index : -1;
+        m_online.startFileListLookup(hash, peers);
         return;
     }
     if (isAddress(key)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Continue watching: every medium the player opens is kept in the history under its key
-// (btih:HASH/INDEX for a torrent's file, the canonical path or the address otherwise)
+// (btih:HASH/INDEX for a torrent's file, from the service or the swarm alike, the
+// canonical path or the address otherwise)
 // with its title, position and duration. The position is saved every few seconds while
 // it plays, and when it stops, closes or the window goes. A medium opened again resumes
 // from its saved position when that lies between 5 % and 95 % of it ([play] resume),
@@ -8,7 +9,7 @@
 // "从头播放" start it over.
 //
 // "最近播放" (the newest ten) in the player menu and on the open-media panel opens a kept
-// play again; "清除播放记录" empties the list. Everything runs on the UI thread; the
+// play again (a torrent's at the file it was kept for); "清除播放记录" empties the list. Everything runs on the UI thread; the
 // keeper hands the writes to its worker.
 
 #include "history/history_keeper.h"
@@ -24,6 +25,8 @@ class LocalOpen;
 class MainWindow;
 class OnlinePlay;
 class PlayerPage;
+class SwarmPlay;
+struct PlayerBinding;
 class QAction;
 class QLabel;
 class QMenu;
@@ -37,8 +40,7 @@ public:
     static constexpr int kSaveEveryMs = 3000;
     static constexpr int kCaptionMs = 4000;
 
-    PlayResume(MainWindow &window, PlayerPage &player, OnlinePlay &online, LocalOpen &local,
-               btseeker::history::Keeper &keeper);
+    PlayResume(MainWindow &window, const PlayerBinding &player, btseeker::history::Keeper &keeper);
     ~PlayResume() override;
 
     // "从 01:02:03 继续播放".
@@ -82,8 +84,8 @@ private:
     PlayerPage &m_player;
     OnlinePlay &m_online;
     LocalOpen &m_local;
+    const SwarmPlay *m_swarm;  // may be null
     btseeker::history::Keeper &m_keeper;
-    bool m_resumeEnabled = true;
     std::optional<Current> m_current;
     QTimer *m_tick = nullptr;
     int m_ticksSinceSave = 0;

@@ -29,6 +29,8 @@ HandOffActions::HandOffActions(MainWindow &window, SearchPage &page, tools::Tool
 HandOffActions::HandOffActions(MainWindow &window, SearchPage &page)
     : HandOffActions(window, page, tools::toolCommandsFrom(window.settings()))
 {
+    connect(&window, &MainWindow::settingsChanged, this,
+            [this] { m_commands = tools::toolCommandsFrom(m_window.settings()); });
 }
 
 void HandOffActions::handToThunder() { handOff(tools::HandOffTarget::Thunder); }

@@ -26,6 +26,10 @@ SearchHistory::SearchHistory(MainWindow &window, btseeker::history::Keeper &keep
     if (m_enabled)
         box->setCompleter(m_completer);
     refresh();
+    connect(&m_window, &MainWindow::settingsChanged, this, [this, box] {
+        m_enabled = m_window.settings().searchHistory;
+        box->setCompleter(m_enabled ? m_completer : nullptr);
+    });
 
     connect(m_window.searchControls().搜索按钮, &QPushButton::clicked, this,
             &SearchHistory::noteSearch);

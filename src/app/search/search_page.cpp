@@ -104,6 +104,14 @@ void SearchPage::bindControls()
     merge->setChecked(m_window.settings().mergeSameTorrents);
     setMergeSameTorrents(merge->isChecked());
     connect(merge, &QAction::toggled, this, &SearchPage::setMergeSameTorrents);
+    // A setting changed in the settings dialog takes over from the menu's choice.
+    connect(&m_window, &MainWindow::settingsChanged, this,
+            [this, merge](const btseeker::config::Settings &before) {
+                const btseeker::config::Settings &now = m_window.settings();
+                if (now.mergeSameTorrents != before.mergeSameTorrents)
+                    merge->setChecked(now.mergeSameTorrents);
+                m_driver.setParallelSources(now.parallelSources);
+            });
 
     QListWidget *list = m_controls.超级列表框1;
     list->setSelectionMode(QAbstractItemView::SingleSelection);

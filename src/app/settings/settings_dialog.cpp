@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 using btseeker::config::Settings;
@@ -28,15 +29,15 @@ using btseeker::config::Settings;
 namespace {
 
 enum class Kind { Text, Switch, Choice };
-enum class Takes { Live, AfterRestart };
 
 struct FieldSpec {
     const char *section;
     const char *key;
     const char *label;
     Kind kind;
-    Takes takes;
     QString (*current)(const Settings &);
+    // Puts the saved value into the settings in force; null when it takes a restart.
+    void (*takeNow)(Settings &inForce, const Settings &saved);
 };
 
 QString text(const std::string &value) { return btseeker::app::fromGbk(value); }
@@ -62,40 +63,52 @@ const std::pair<const char *, const char *> kPlaySources[] = {
     {"service-then-peers", "先点播服务，不行再从用户下载"},
 };
 
-// The settings the dialog edits, by group, in the order shown.
+// A setting the app reads anew where it uses it (the window tells the pages of a change).
+template <auto member>
+void live(Settings &inForce, const Settings &saved)
+{
+    inForce.*member = saved.*member;
+}
+
+// The settings the dialog edits, by group, in the order shown. Each takes effect at once:
+// a new maker host loads the host list and the play channels again, the hosts of the
+// services and the play source count from the next play, the network limits and the CA
+// file from the next request, the tools from the next hand-off.
 const FieldSpec kFields[] = {
-    {"hosts", "maker", "官方主机", Kind::Text, Takes::AfterRestart,
-     [](const Settings &s) { return text(s.makerHost); }},
-    {"hosts", "tv", "电视主机", Kind::Text, Takes::AfterRestart,
-     [](const Settings &s) { return text(s.tvHost); }},
-    {"hosts", "vod", "点播主机", Kind::Text, Takes::AfterRestart,
-     [](const Settings &s) { return text(s.vodHost); }},
-    {"hosts", "vodFallback", "备用点播主机", Kind::Text, Takes::AfterRestart,
-     [](const Settings &s) { return text(s.vodFallbackHost); }},
-    {"hosts", "address", "地址主机", Kind::Text, Takes::AfterRestart,
-     [](const Settings &s) { return text(s.addressHost); }},
-    {"search", "mergeSameTorrents", "合并相同资源", Kind::Switch, Takes::AfterRestart,
-     [](const Settings &s) { return onOff(s.mergeSameTorrents); }},
-    {"search", "parallelSources", "同时搜索四个来源", Kind::Switch, Takes::AfterRestart,
-     [](const Settings &s) { return onOff(s.parallelSources); }},
-    {"search", "history", "记住搜索记录", Kind::Switch, Takes::AfterRestart,
-     [](const Settings &s) { return onOff(s.searchHistory); }},
-    {"play", "source", "播放来源", Kind::Choice, Takes::AfterRestart,
-     [](const Settings &s) { return sourceName(s.source); }},
-    {"play", "resume", "从上次的位置继续播放", Kind::Switch, Takes::AfterRestart,
-     [](const Settings &s) { return onOff(s.resumePlays); }},
-    {"net", "connectTimeout", "连接超时（秒）", Kind::Text, Takes::Live,
-     [](const Settings &s) { return QString::number(s.connectTimeoutSeconds); }},
-    {"net", "requestTimeout", "请求超时（秒）", Kind::Text, Takes::Live,
-     [](const Settings &s) { return QString::number(s.requestTimeoutSeconds); }},
-    {"net", "maxBodyBytes", "最大下载字节数", Kind::Text, Takes::Live,
-     [](const Settings &s) { return QString::number(s.maxBodyBytes); }},
-    {"net", "caFile", "CA 证书文件", Kind::Text, Takes::AfterRestart,
-     [](const Settings &s) { return text(s.caFile); }},
-    {"tools", "magnetHandlerPrefix", "下载工具前缀", Kind::Text, Takes::AfterRestart,
-     [](const Settings &s) { return text(s.magnetHandlerPrefix); }},
-    {"tools", "playerCommand", "播放器命令", Kind::Text, Takes::AfterRestart,
-     [](const Settings &s) { return text(s.playerCommand); }},
+    {"hosts", "maker", "官方主机", Kind::Text,
+     [](const Settings &s) { return text(s.makerHost); }, live<&Settings::makerHost>},
+    {"hosts", "tv", "电视主机", Kind::Text,
+     [](const Settings &s) { return text(s.tvHost); }, live<&Settings::tvHost>},
+    {"hosts", "vod", "点播主机", Kind::Text,
+     [](const Settings &s) { return text(s.vodHost); }, live<&Settings::vodHost>},
+    {"hosts", "vodFallback", "备用点播主机", Kind::Text,
+     [](const Settings &s) { return text(s.vodFallbackHost); }, live<&Settings::vodFallbackHost>},
+    {"hosts", "address", "地址主机", Kind::Text,
+     [](const Settings &s) { return text(s.addressHost); }, live<&Settings::addressHost>},
+    {"search", "mergeSameTorrents", "合并相同资源", Kind::Switch,
+     [](const Settings &s) { return onOff(s.mergeSameTorrents); }, live<&Settings::mergeSameTorrents>},
+    {"search", "parallelSources", "同时搜索四个来源", Kind::Switch,
+     [](const Settings &s) { return onOff(s.parallelSources); }, live<&Settings::parallelSources>},
+    {"search", "history", "记住搜索记录", Kind::Switch,
+     [](const Settings &s) { return onOff(s.searchHistory); }, live<&Settings::searchHistory>},
+    {"play", "source", "播放来源", Kind::Choice,
+     [](const Settings &s) { return sourceName(s.source); }, live<&Settings::source>},
+    {"play", "resume", "从上次的位置继续播放", Kind::Switch,
+     [](const Settings &s) { return onOff(s.resumePlays); }, live<&Settings::resumePlays>},
+    {"net", "connectTimeout", "连接超时（秒）", Kind::Text,
+     [](const Settings &s) { return QString::number(s.connectTimeoutSeconds); },
+     live<&Settings::connectTimeoutSeconds>},
+    {"net", "requestTimeout", "请求超时（秒）", Kind::Text,
+     [](const Settings &s) { return QString::number(s.requestTimeoutSeconds); },
+     live<&Settings::requestTimeoutSeconds>},
+    {"net", "maxBodyBytes", "最大下载字节数", Kind::Text,
+     [](const Settings &s) { return QString::number(s.maxBodyBytes); }, live<&Settings::maxBodyBytes>},
+    {"net", "caFile", "CA 证书文件", Kind::Text,
+     [](const Settings &s) { return text(s.caFile); }, live<&Settings::caFile>},
+    {"tools", "magnetHandlerPrefix", "下载工具前缀", Kind::Text,
+     [](const Settings &s) { return text(s.magnetHandlerPrefix); }, live<&Settings::magnetHandlerPrefix>},
+    {"tools", "playerCommand", "播放器命令", Kind::Text,
+     [](const Settings &s) { return text(s.playerCommand); }, live<&Settings::playerCommand>},
 };
 
 const char *groupTitle(const QString &section)
@@ -109,6 +122,25 @@ const char *groupTitle(const QString &section)
     if (section == QLatin1String("net"))
         return "网络";
     return "工具";
+}
+
+// The settings in force with the saved values of the rows that take effect at once.
+Settings settingsInForceAfterSaving(Settings inForce, const Settings &saved)
+{
+    for (const FieldSpec &spec : kFields) {
+        if (spec.takeNow)
+            spec.takeNow(inForce, saved);
+    }
+    return inForce;
+}
+
+// Puts those in force: in the window (which tells its pages) and for the next request.
+void applySavedSettings(MainWindow &window, const Settings &saved)
+{
+    window.applySettings(settingsInForceAfterSaving(window.settings(), saved));
+    const Settings &now = window.settings();
+    btseeker::net::setFetchLimits(
+        {now.connectTimeoutSeconds, now.requestTimeoutSeconds, now.maxBodyBytes, now.caFile});
 }
 
 }  // namespace
@@ -150,7 +182,7 @@ SettingsDialog::SettingsDialog(QWidget *parent, std::string path, const Settings
         }
         field->setObjectName(section + QLatin1Char('/') + QLatin1String(spec.key));
         QWidget *row = field;
-        if (spec.takes == Takes::AfterRestart) {
+        if (!spec.takeNow) {
             row = new QWidget(this);
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
@@ -249,13 +281,17 @@ QAction *addSettingsItem(MainWindow &window, const std::string &path)
     auto *action = new QAction(QStringLiteral("设置…"), &window);
     action->setObjectName(QStringLiteral("actionSettings"));
     menu.menu->insertAction(menu.actionCheckUpdate, action);
-    QObject::connect(action, &QAction::triggered, &window, [&window, path] {
-        auto *dialog = new SettingsDialog(&window, path, window.settings());
+    // What the file holds as far as the app knows: a row that waits for a restart shows
+    // the value saved, not the one in force.
+    auto inFile = std::make_shared<Settings>(window.settings());
+    QObject::connect(action, &QAction::triggered, &window, [&window, path, inFile] {
+        auto *dialog = new SettingsDialog(&window, path, *inFile);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &SettingsDialog::saved, &window, [](const Settings &saved) {
-            btseeker::net::setFetchLimits(
-                {saved.connectTimeoutSeconds, saved.requestTimeoutSeconds, saved.maxBodyBytes});
-        });
+        QObject::connect(dialog, &SettingsDialog::saved, &window,
+                         [&window, inFile](const Settings &saved) {
+                             *inFile = saved;
+                             applySavedSettings(window, saved);
+                         });
         dialog->open();
     });
     return action;

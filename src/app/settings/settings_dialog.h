@@ -4,8 +4,8 @@
 // the INI file the app read (or the one it would read, made when there was none). Only
 // the keys whose value the user changed are written, through the settings editor: every
 // other line of the file stays as it was. A value the loader would refuse is refused
-// here with the loader's reason, and nothing is written. The network limits apply to the
-// next request; the rows that need a restart say "重启后生效".
+// here with the loader's reason, and nothing is written. What is saved takes effect at
+// once where that is safe (see addSettingsItem); a row that needs a restart says "重启后生效".
 
 #include "config/settings.h"
 
@@ -53,5 +53,7 @@ private:
     QLabel *m_problem = nullptr;
 };
 
-// "设置…" in the main menu, before "检查更新": opens the dialog on path, window-modal.
+// "设置…" in the main menu, before "检查更新": opens the dialog on path, window-modal;
+// what it saves takes effect at once, in the window (which tells its pages) and for the
+// next request.
 QAction *addSettingsItem(MainWindow &window, const std::string &path);

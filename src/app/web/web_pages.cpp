@@ -99,12 +99,28 @@ WebPages::WebPages(MainWindow &window, const SearchPage *searchPage)
             [this](const QString &address) { m_webPlayAddress = address; });
     w.setWebPlayProvider([this] { return webPlayActive(); });
     connect(&w, &MainWindow::firstActivationFinished, this, [this] {
-        const btseeker::config::Settings &settings = m_window.settings();
-        m_tvMakerPageAddress = hostPageAddress(settings.makerHost, "/tv/index.html");
-        m_tvPlayerPageAddress = hostPageAddress(settings.tvHost, "/tv/player.htm");
+        useHostAddresses();
         m_webPlayAddress = BrowserView::blankAddress();
         m_controls.播放互联网浏览器->navigate(BrowserView::blankAddress());
     });
+    connect(&w, &MainWindow::settingsChanged, this, [this](const btseeker::config::Settings &before) {
+        const btseeker::config::Settings &now = m_window.settings();
+        if (!m_window.firstActivationDone()
+            || (now.makerHost == before.makerHost && now.tvHost == before.tvHost))
+            return;
+        useHostAddresses();
+        // The page in view goes to its new address now, the others when shown.
+        const int page = m_window.frame().高级选择夹1->currentIndex();
+        if (page == MainWindow::TvPage || page == MainWindow::VideoPage)
+            onPageChanged(page);
+    });
+}
+
+void WebPages::useHostAddresses()
+{
+    const btseeker::config::Settings &settings = m_window.settings();
+    m_tvMakerPageAddress = hostPageAddress(settings.makerHost, "/tv/index.html");
+    m_tvPlayerPageAddress = hostPageAddress(settings.tvHost, "/tv/player.htm");
 }
 
 bool WebPages::webPlayActive() const { return !BrowserView::isBlankAddress(m_webPlayAddress); }

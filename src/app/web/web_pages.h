@@ -32,8 +32,8 @@ public:
     // The address of 播放互联网浏览器; the blank address while no web play is on.
     const QString &webPlayAddress() const { return m_webPlayAddress; }
     bool webPlayActive() const;
-    // The TV page's and the network-video page's addresses, known from the first activation;
-    // empty while the host is not set.
+    // The TV page's and the network-video page's addresses, known from the first activation
+    // and made again when the maker's or the TV host changes; empty while the host is not set.
     const QString &tvMakerPageAddress() const { return m_tvMakerPageAddress; }
     const QString &tvPlayerPageAddress() const { return m_tvPlayerPageAddress; }
 
@@ -49,6 +49,7 @@ public slots:
     void closeWebPlay();
 
 private:
+    void useHostAddresses();
     void hideWebControls();
     void showTvPage();
     void showVideoPage();
