@@ -146,15 +146,18 @@ std::string worldStreamOfFirstEntry(const btseeker::world::WorldProcess &world)
     return world.baseUrl() + "/stream/" + hex + "/0";
 }
 
+// The first-frame runs: the median of this many plays of each kind is reported.
+constexpr int kFirstFrameRuns = 9;
+
 // The sample video shared as several torrents (a name each), so that every run in one
-// session starts a torrent it has not seen.
+// session starts a torrent it has not seen. Each time ends at the first frame: the
+// engine's and the stream's teardown afterwards is not part of it.
 void firstFrameFromPeers(benchmark::State &state)
 {
-    constexpr int kRuns = 5;
     TempFolder folder;
     LocalSeeder seeder;
     std::vector<std::string> links;
-    for (int i = 0; i < 2 * kRuns; ++i) {
+    for (int i = 0; i < 2 * kFirstFrameRuns; ++i) {
         const fs::path content = folder.path() / ("content" + std::to_string(i));
         const std::string name = "sample" + std::to_string(i) + ".mp4";
         fs::create_directories(content);
@@ -170,11 +173,15 @@ void firstFrameFromPeers(benchmark::State &state)
         return;
     }
     const std::string worldUrl = worldStreamOfFirstEntry(*world);
-    const auto play = [](const std::string &address, const std::string &header = {}) {
+    // Milliseconds from start to the first frame of address; nothing when it did not play.
+    const auto play = [](Clock::time_point start, const std::string &address,
+                         const std::string &header = {}) -> std::optional<double> {
         Engine engine;
         if (!header.empty())
             engine.setHeader(header);
-        return engine.open(address);
+        if (!engine.open(address))
+            return std::nullopt;
+        return msSince(start);
     };
     swarm::Swarm warm(loopback(folder.path() / "warm"));
     std::vector<double> coldMs;
@@ -183,18 +190,19 @@ void firstFrameFromPeers(benchmark::State &state)
     std::size_t run = 0;
     for (auto _ : state) {
         // A session made for this play, as at the app's first play.
-        auto start = Clock::now();
         {
+            const auto start = Clock::now();
             Streaming streaming = streamMagnet(folder.path() / ("cold" + std::to_string(run)), links[2 * run]);
-            if (!play(streaming.server->address())) {
+            const auto ms = play(start, streaming.server->address());
+            if (!ms) {
                 state.SkipWithError("the swarm's stream did not play");
                 return;
             }
+            coldMs.push_back(*ms);
         }
-        coldMs.push_back(msSince(start));
         // The session already running, as at every later play.
-        start = Clock::now();
         {
+            const auto start = Clock::now();
             std::string reason;
             auto torrent = warm.open(links[2 * run + 1], reason,
                                      [](const swarm::SwarmListing &) { return 0; });
@@ -205,18 +213,19 @@ void firstFrameFromPeers(benchmark::State &state)
             }
             std::shared_ptr<swarm::FileStream> stream = torrent->openFile(0, reason);
             const auto server = swarm::StreamServer::start(stream, listing.files[0].path, reason);
-            if (!server || !play(server->address())) {
+            const auto ms = server ? play(start, server->address()) : std::nullopt;
+            if (!ms) {
                 state.SkipWithError("the swarm's stream did not play");
                 return;
             }
+            warmMs.push_back(*ms);
         }
-        warmMs.push_back(msSince(start));
-        start = Clock::now();
-        if (!play(worldUrl, "Cookie: FTN5K=8c1f4e27a9d35b60f2e71a4c")) {
+        const auto ms = play(Clock::now(), worldUrl, "Cookie: FTN5K=8c1f4e27a9d35b60f2e71a4c");
+        if (!ms) {
             state.SkipWithError("the world's stream did not play");
             return;
         }
-        httpMs.push_back(msSince(start));
+        httpMs.push_back(*ms);
         ++run;
     }
     state.counters["peers_ms"] = median(warmMs);
@@ -225,7 +234,7 @@ void firstFrameFromPeers(benchmark::State &state)
     state.counters["ratio"] = median(warmMs) / median(httpMs);
     state.counters["ratio_new_session"] = median(coldMs) / median(httpMs);
 }
-BENCHMARK(firstFrameFromPeers)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(firstFrameFromPeers)->Iterations(kFirstFrameRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 100 MB video (40 s at about 20 Mbit/s), made once.
 struct BigVideo {

@@ -41,7 +41,9 @@ lt::settings_pack sessionSettings(const SwarmOptions &options)
     // A viewer waits on the swarm: a peer that left is tried again soon.
     pack.set_int(lt::settings_pack::min_reconnect_time, 1);
     pack.set_int(lt::settings_pack::peer_connect_timeout, 5);
-    // Peers are connected on the session's tick: a short one lets a stream start sooner.
+    // The session's tick hands out the connections' bandwidth quota: a short one keeps
+    // a near, fast link busy (a fetch and a seek are faster with it). Connecting to new
+    // peers stays once a second whatever the tick; see add() for a torrent's first ones.
     pack.set_int(lt::settings_pack::tick_interval, 100);
     // Outgoing connections in TCP: a peer without uTP refuses a TCP connection at once,
     // while a uTP attempt waits out its time-out first, and uTP's delay-based
@@ -136,13 +138,18 @@ std::shared_ptr<TorrentCore> SessionCore::add(lt::add_torrent_params params,
         }
     }
     params.save_path = torrent->savePath;
-    params.flags &= ~(lt::torrent_flags::paused | lt::torrent_flags::auto_managed);
+    // Every torrent is added paused and resumed by hand (a magnet link's at once, a
+    // .torrent's when a file is asked for): libtorrent connects a resumed torrent's
+    // known peers (x.pe=) at once, while an added one waits for the session's
+    // once-a-second connect round.
+    params.flags &= ~lt::torrent_flags::auto_managed;
+    params.flags |= lt::torrent_flags::paused;
     // A peer told that we want nothing is, from then on, asked for two blocks at a time
     // (libtorrent ends its slow start on "not interested"), a tenth of a near link's
     // speed; and a seed closes a connection on which neither side wants anything.
     if (metadata) {
         // So a torrent with its metadata meets no peer before a file is asked for.
-        params.flags |= lt::torrent_flags::default_dont_download | lt::torrent_flags::paused;
+        params.flags |= lt::torrent_flags::default_dont_download;
     } else if (chooser) {
         // And a magnet link's torrent wants its files until its metadata comes, when
         // the chooser names the one to keep (what comes of the others meanwhile is the
@@ -169,6 +176,8 @@ std::shared_ptr<TorrentCore> SessionCore::add(lt::add_torrent_params params,
         torrent->handle = handle;
     }
     torrents[handle] = torrent;
+    if (!metadata)
+        handle.resume();
     return torrent;
 }
 
