@@ -72,11 +72,10 @@ int rowToPlay(const std::vector<swarm::SwarmFile> &files, int wantedIndex, const
 // "magnet:?xt=urn:btih:" and the hash (hex or base32), with no tracker, peer or name.
 bool isBareMagnetOf(const std::string &link, const std::string &infoHash)
 {
-    const btseeker::torrent::MagnetHash read = btseeker::torrent::readMagnetHash(link);
-    const std::string_view prefix = "magnet:?xt=urn:btih:";
-    return link.size() == prefix.size() + read.hash.size() && link.starts_with(prefix)
-           && btseeker::torrent::decodeInfoHash(read.hash) == btseeker::torrent::decodeInfoHash(infoHash)
-           && btseeker::torrent::decodeInfoHash(infoHash).has_value();
+    const std::string hash = btseeker::torrent::readMagnetHash(link).hash;
+    const auto bytes = btseeker::torrent::decodeInfoHash(infoHash);
+    return bytes && link == "magnet:?xt=urn:btih:" + hash
+           && btseeker::torrent::decodeInfoHash(hash) == bytes;
 }
 
 struct ListingOutcome {
