@@ -16,8 +16,12 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -154,15 +158,22 @@ SettingsDialog::SettingsDialog(QWidget *parent, std::string path, const Settings
     auto *file = new QLabel(QStringLiteral("设置文件：") + QString::fromStdString(m_path), this);
     file->setTextFormat(Qt::PlainText);
     layout->addWidget(file);
+    // The groups scroll on a screen too low for all of them: the buttons stay in view.
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *groups = new QWidget(scroll);
+    auto *groupsLayout = new QVBoxLayout(groups);
+    groupsLayout->setContentsMargins(0, 0, 0, 0);
 
     QFormLayout *form = nullptr;
     QString section;
     for (const FieldSpec &spec : kFields) {
         if (section != QLatin1String(spec.section)) {
             section = QLatin1String(spec.section);
-            auto *group = new QGroupBox(QString::fromUtf8(groupTitle(section)), this);
+            auto *group = new QGroupBox(QString::fromUtf8(groupTitle(section)), groups);
             form = new QFormLayout(group);
-            layout->addWidget(group);
+            groupsLayout->addWidget(group);
         }
         const QString initial = spec.current(settings);
         QWidget *field = nullptr;
@@ -198,6 +209,9 @@ SettingsDialog::SettingsDialog(QWidget *parent, std::string path, const Settings
         m_rows.push_back({section, QLatin1String(spec.key), field, initial});
     }
 
+    scroll->setWidget(groups);
+    layout->addWidget(scroll, 1);
+
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("设置问题标签"));
     m_problem->setTextFormat(Qt::PlainText);
@@ -208,6 +222,13 @@ SettingsDialog::SettingsDialog(QWidget *parent, std::string path, const Settings
     connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
     layout->addWidget(buttons);
+
+    // As large as the groups ask, within the screen.
+    const QSize content = groups->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width(), 0);
+    const QSize whole = sizeHint() - scroll->sizeHint() + content;
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : whole;
+    resize(whole.boundedTo(room));
 }
 
 QWidget *SettingsDialog::field(const QString &sectionAndKey) const
