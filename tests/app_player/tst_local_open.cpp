@@ -10,6 +10,7 @@
 #include "app/frame/message_boxes.h"
 #include "app/online/online_play.h"
 #include "app/player/player_page.h"
+#include "app/player/player_page_status.h"
 #include "playback/engine_archive.h"
 #include "player_test_support.h"
 #include "sample_video.h"
@@ -189,9 +190,20 @@ void LocalOpenTest::anAddressTheEngineRefusesIsAnsweredAtOnce()
     window().companions().openAddressWindow()->确定按钮->click();
     QCOMPARE(failed.size(), 1);
     const QString text = PlayerPage::openFailureText(PlayerEngine::OpenFailure::Refused);
-    QCOMPARE(window().companions().打开媒体窗口->标签1->text(), text);
+    QCOMPARE(player().panel().caption(), text);
     QCOMPARE(window().frame().高级选择夹1->currentIndex(), int(MainWindow::PlayerPage));
     QVERIFY(!player().state().openPending);
+
+    // The text stays while the user is on the page; after a visit to another page the
+    // player page is idle again: no caption, and idleLogo.
+    player().statusUpdater().step();
+    QCOMPARE(player().panel().caption(), text);
+    QVERIFY(!player().panel().showsPicture());
+    window().showSearchPage();
+    window().showPlayerPage();
+    QCOMPARE(player().panel().caption(), QString());
+    QVERIFY(player().panel().showsPicture());
+    QVERIFY(!player().state().lookupBusy);
 }
 
 void LocalOpenTest::droppedTorrentFilesArePlayedThroughTheirInfoHash()

@@ -34,7 +34,11 @@ const QString kLookupFailure = QStringLiteral("读取网络资源失败，请返
 const QString kResolveFailure = QStringLiteral("解析失败：请重试或换个资源播放");
 
 QTreeWidget *playList(MainWindow &window) { return window.companions().播放列表窗口->文件列表框; }
-QString caption(MainWindow &window) { return window.companions().打开媒体窗口->标签1->text(); }
+// As written: the label's text has line breaks between phrases.
+QString caption(MainWindow &window)
+{
+    return window.companions().打开媒体窗口->标签1->property("caption").toString();
+}
 
 using playertest::PlayerWindow;
 

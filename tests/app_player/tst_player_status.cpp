@@ -6,6 +6,7 @@
 #include "app/frame/companion_windows.h"
 #include "app/widgets/image_button.h"
 #include "app/frame/main_window.h"
+#include "app/player/player_page.h"
 #include "app/player/player_page_panel.h"
 #include "app/player/player_page_status.h"
 #include "app/widgets/slider_bar.h"
@@ -21,6 +22,8 @@
 
 #include <functional>
 #include <memory>
+
+using btseeker::playback::PlayerEngine;
 
 namespace {
 
@@ -63,6 +66,7 @@ private slots:
     void aStallingStreamShowsTheBufferingCaptionAndPicture();
     void transitionsEndOpensAndClosingsBetweenTicks();
     void everyCaptionFitsWithinTheLabel();
+    void captionLinesBreakOnlyBetweenPhrases();
     void durationAndPositionGoToTheSliderAndTheTimeLabels();
     void timeTextsKeepTwoDigitsPerField();
     void ticksRunOnlyWhileAStepHasWork();
@@ -147,8 +151,8 @@ void PlayerStatusTest::oneStepPerStateAndProgress()
 
         PlayerControlWindow *bar = m_window->companions().播放控件窗口;
         const QByteArray name(c.name);
-        QVERIFY2(label->text() == (c.caption == kKeep ? kBefore : c.caption),
-                 name + ": " + label->text().toUtf8());
+        QVERIFY2(m_panel->caption() == (c.caption == kKeep ? kBefore : c.caption),
+                 name + ": " + m_panel->caption().toUtf8());
         QVERIFY2(m_panel->showsPicture() == c.picture, name);
         QVERIFY2(label->property("picture").toBool() == c.picture, name);
         QVERIFY2(m_window->companions().打开媒体窗口->isVisible() == c.panelShown, name);
@@ -196,7 +200,7 @@ void PlayerStatusTest::aStallingStreamShowsTheBufferingCaptionAndPicture()
     QVERIFY(reaches(btseeker::playback::PlayerEngine::kPlaying));
     QVERIFY(reaches(btseeker::playback::PlayerEngine::kBuffering));
     updater.step();
-    const QString caption = panel->标签1->text();
+    const QString caption = m_panel->caption();
     QVERIFY2(caption.startsWith(QStringLiteral("正在缓冲，已完成")) && caption.endsWith('%'),
              qPrintable(caption));
     QVERIFY(m_panel->showsPicture());
@@ -276,6 +280,51 @@ void PlayerStatusTest::everyCaptionFitsWithinTheLabel()
     QCOMPARE(label->font().pixelSize(), designPixels);
     // The failure text is wider than one line: it takes two.
     QVERIFY(QFontMetrics(label->font()).horizontalAdvance(texts[3]) > width);
+}
+
+// Chinese has no spaces: 标签1 puts its line breaks after the punctuation that ends a
+// phrase (or at a space between words of other scripts), never inside a phrase, and
+// each line fits the label, so the label itself breaks nothing.
+void PlayerStatusTest::captionLinesBreakOnlyBetweenPhrases()
+{
+    using Failure = PlayerEngine::OpenFailure;
+    QLabel *label = m_window->companions().打开媒体窗口->标签1;
+    const int width = label->width() - 16;  // the side padding
+    const struct {
+        QString caption;
+        QStringList lines;
+    } cases[] = {
+        {PlayerPage::openFailureText(Failure::Unreadable),
+         {QStringLiteral("无法播放：读不到这个视频，"), QStringLiteral("请检查地址或网络")}},
+        {PlayerPage::openFailureText(Failure::Other),
+         {QStringLiteral("无法播放：视频打不开，"), QStringLiteral("请重试或换个资源播放")}},
+        {PlayerPage::openFailureText(Failure::Refused),
+         {QStringLiteral("无法播放："), QStringLiteral("播放器不支持这种地址")}},
+        {PlayerPage::openFailureText(Failure::NotMedia),
+         {QStringLiteral("无法播放："), QStringLiteral("这不是播放器认识的视频格式")}},
+        {PlayerPage::openFailureText(Failure::NothingToPlay),
+         {QStringLiteral("无法播放："), QStringLiteral("找不到可以播放的画面或声音")}},
+        {QStringLiteral("读取网络资源失败，请返回重试"),
+         {QStringLiteral("读取网络资源失败，"), QStringLiteral("请返回重试")}},
+        {QStringLiteral("正在缓冲，已完成100%"), {QStringLiteral("正在缓冲，已完成100%")}},
+    };
+    for (const auto &c : cases) {
+        m_panel->showStatus(c.caption);
+        QCOMPARE(m_panel->caption(), c.caption);
+        QCOMPARE(label->text().split(QLatin1Char('\n')), c.lines);
+        const QFontMetrics metrics(label->font());
+        for (const QString &line : c.lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+    }
+    // Words of other scripts break at their spaces, which the line breaks replace.
+    const QString reason =
+        QStringLiteral("无法播放：no video file 12 in the torrent, or it could not be served");
+    m_panel->showStatus(reason);
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QVERIFY(lines.size() > 1);
+    QCOMPARE(lines.join(QLatin1Char(' ')), reason);
+    for (const QString &line : lines)
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(line) <= width, qPrintable(line));
 }
 
 void PlayerStatusTest::durationAndPositionGoToTheSliderAndTheTimeLabels()

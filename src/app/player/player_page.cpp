@@ -211,7 +211,7 @@ QString PlayerPage::openFailureText(PlayerEngine::OpenFailure failure)
     case PlayerEngine::OpenFailure::NotMedia:
         return QStringLiteral("无法播放：这不是播放器认识的视频格式");
     case PlayerEngine::OpenFailure::NothingToPlay:
-        return QStringLiteral("无法播放：这个文件里没有可以播放的画面或声音");
+        return QStringLiteral("无法播放：找不到可以播放的画面或声音");
     case PlayerEngine::OpenFailure::None:
     case PlayerEngine::OpenFailure::Other:
         break;

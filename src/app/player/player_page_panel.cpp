@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -21,6 +22,56 @@ QString labelStyle(bool picture)
                      : QStringLiteral("background: transparent; "))
         .arg(kSidePadding)
         .arg(kBottomPadding);
+}
+
+// Where a reader expects a caption to break: after Chinese punctuation, and at the
+// spaces between words of other scripts. QLabel's own wrap breaks between any two CJK
+// characters, which splits "请检查地址或网络" as readily as it ends a phrase.
+bool breaksAfter(QChar c)
+{
+    static const QString punctuation = QStringLiteral("，。：；！？、）");
+    return c == QLatin1Char(' ') || c == QLatin1Char('\n') || punctuation.contains(c);
+}
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+// The text's phrases packed into as few lines of width as they fill, one line break
+// between lines. A phrase wider than a line keeps a line of its own, which the label
+// then wraps.
+QString phraseLines(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    QString phrase;
+    const auto addPhrase = [&] {
+        const QString longer = line + phrase;
+        if (!line.isEmpty()
+            && metrics.horizontalAdvance(withoutTrailingBlanks(longer)) > width) {
+            lines << withoutTrailingBlanks(line);
+            line = phrase;
+        } else {
+            line = longer;
+        }
+        if (line.endsWith(QLatin1Char('\n'))) {
+            lines << withoutTrailingBlanks(line);
+            line.clear();
+        }
+        phrase.clear();
+    };
+    for (const QChar c : text) {
+        phrase += c;
+        if (breaksAfter(c))
+            addPhrase();
+    }
+    addPhrase();
+    if (!line.isEmpty())
+        lines << withoutTrailingBlanks(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -42,10 +93,12 @@ void PlayerPanel::showStatus(const QString &text)
 void PlayerPanel::setCaption(const QString &text)
 {
     QLabel *label = m_panel.标签1;
-    if (label->text() == text)
+    if (caption() == text)
         return;
+    label->setProperty("caption", text);
     fitFont(text);
-    label->setText(text);
+    label->setText(
+        phraseLines(text, QFontMetrics(label->font()), label->width() - 2 * kSidePadding));
 }
 
 void PlayerPanel::showIdle()
@@ -72,7 +125,7 @@ void PlayerPanel::setTranslucent(bool translucent)
                                     translucent ? kTranslucentLevel : 255);
 }
 
-QString PlayerPanel::caption() const { return m_panel.标签1->text(); }
+QString PlayerPanel::caption() const { return m_panel.标签1->property("caption").toString(); }
 
 void PlayerPanel::setPicture(bool shown)
 {

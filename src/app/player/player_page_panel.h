@@ -3,7 +3,9 @@
 // visibility and its translucency while buffering. The status updater, the online play
 // and the engine's failure report all go through these methods.
 //
-// 标签1 wraps its caption within its width; a word too long for one line shrinks the font.
+// 标签1 breaks its caption into lines between phrases (after Chinese punctuation, at
+// spaces), each within its width; a word too long for one line shrinks the font. The
+// label's "caption" property holds the caption as written, without those line breaks.
 
 #include <QString>
 
@@ -27,6 +29,7 @@ public:
     void setShown(bool shown);
     void setTranslucent(bool translucent);
 
+    // The caption as written (标签1's text has line breaks between its phrases).
     QString caption() const;
     bool showsPicture() const { return m_picture; }
     bool translucent() const { return m_translucent; }

@@ -65,7 +65,7 @@ void PlayerStatusUpdater::tickWith(QTimer *timer)
     m_ticker = timer;
     connect(timer, &QTimer::timeout, this, &PlayerStatusUpdater::step);
     // One step at the change brings the panel and the indicator to the page now shown.
-    connect(m_window.frame().高级选择夹1, &QTabWidget::currentChanged, this, &PlayerStatusUpdater::step);
+    connect(m_window.frame().高级选择夹1, &QTabWidget::currentChanged, this, &PlayerStatusUpdater::pageChanged);
     m_window.installEventFilter(this);
     followWork();
 }
@@ -103,6 +103,17 @@ void PlayerStatusUpdater::step()
     showTimes();
     showButtons(state);
     followWork();
+}
+
+// A failure's text stays on 标签1 (lookupBusy held, nothing pending, nothing open) while
+// the user is on the player page; once he has gone to another page, the player page is
+// idle again when he comes back, as after a failed lookup.
+void PlayerStatusUpdater::pageChanged(int page)
+{
+    if (page != MainWindow::PlayerPage && m_state.lookupBusy && !m_state.openPending
+        && m_engine.state() == PlayerEngine::kNothingOpen)
+        btseeker::playback::finishOpen(m_state, btseeker::playback::OpenEnd::Closed);
+    step();
 }
 
 // A closing also ends the open that was asked for: a Stop while the engine still opens

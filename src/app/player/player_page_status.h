@@ -60,6 +60,9 @@ public slots:
     void step();
     // A state transition reported by the engine.
     void transition(int oldState, int newState);
+    // The main window shows another page: a failure left on 标签1 is let go once the
+    // user leaves the player page; then one step.
+    void pageChanged(int page);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
