@@ -95,12 +95,18 @@ int PlayerEngine::Create(int left, int top, int width, int height, const EngineS
         mpv_terminate_destroy(mpv);
         return 0;
     }
+    double volume = 100;
+    mpv_get_property(mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
     observeProperties(mpv);
     mpv_set_wakeup_callback(mpv, &PlayerEngine::onWakeup, this);
     m_mpv.store(mpv);
     m_bounds = {left, top, width, height};
     m_phase.store(Phase::Idle);
     m_state.store(kNothingOpen);
+    {
+        std::lock_guard state(m_stateMutex);
+        m_volume = m_reportedVolume = volume;
+    }
     m_handle.store(g_nextHandle.fetch_add(1));
     return m_handle.load();
 }
@@ -133,6 +139,10 @@ void PlayerEngine::Destroy()
     m_state.store(kNothingOpen);
     m_transitions.clear();
     m_expectedEntry = m_startedEntry = -1;
+    // Their answers went with mpv.
+    m_pauseRequests = m_volumeRequests = m_seekRequests = 0;
+    m_seekTaken = false;
+    forgetTrackListLocked();
 }
 
 EngineBounds PlayerEngine::Bounds() const
@@ -195,8 +205,11 @@ bool PlayerEngine::Open(std::string_view mediaGbk)
             }
         }
         // pause is a global option: a pause of the previous medium must not carry over.
+        // mpv takes the requests in order, so it is off before the medium loads.
         int no = 0;
-        mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &no);
+        if (mpv_set_property_async(mpv, kPauseSet, "pause", MPV_FORMAT_FLAG, &no) >= 0) {
+            ++m_pauseRequests;
+        }
         m_paused = false;
         const char *args[] = {"loadfile", media.c_str(), "replace", nullptr};
         mpv_node result{};
@@ -226,7 +239,9 @@ void PlayerEngine::Close()
             return;
         }
         std::lock_guard state(m_stateMutex);
-        // stop also ends entries mpv started on its own and empties the playlist.
+        // stop also ends entries mpv started on its own and empties the playlist. Waited
+        // for: mpv runs a request it waits for ahead of those it does not, and an Open
+        // right after must come after the stop.
         const char *stop[] = {"stop", nullptr};
         mpv_command(mpv, stop);
         if (m_phase.load() != Phase::Idle) {

@@ -8,6 +8,13 @@
 // mpv's events) only. Each change is reported to the state listener as a transition, so
 // that no caller has to sample GetState to learn about one; the getters only read.
 //
+// The thread that draws the video (the view's, the UI thread) calls the engine too, and
+// mpv's core may be waiting for it to draw a frame: so the controls hand their requests
+// to mpv without waiting for its core, and the getters read what mpv last reported
+// (observed properties, the track list fetched without waiting), never mpv itself. Open,
+// Close, GetSubtitleText, GetVersion, SetConfig and PressKey still wait for mpv's core;
+// mpv runs a request that is waited for ahead of those still queued.
+//
 // Units: duration and position in milliseconds, volume 0..100 (the volume slider's range),
 // buffer progress in percent. Texts handed in and out are GBK unless noted.
 
@@ -66,10 +73,13 @@ struct EngineTrack {
 class PlayerEngine {
 public:
     // The reply numbers of the engine's own commands that are not waited for: a subtitle
-    // file beside the medium (with the medium's playlist entry in the low bits) and a
-    // caption. Close's count up from 1 and never reach them.
+    // file beside the medium (with the medium's playlist entry in the low bits), a
+    // caption, a seek and a subtitle file the user added. Close's count up from 1 and
+    // never reach them.
     static constexpr uint64_t kSubtitleReplyTag = uint64_t(1) << 63;
     static constexpr uint64_t kCaptionReply = kSubtitleReplyTag - 1;
+    static constexpr uint64_t kSeekReply = kCaptionReply - 1;
+    static constexpr uint64_t kSubtitleAddReply = kCaptionReply - 2;
 
     // GetState values the application relies on.
     static constexpr int kNothingOpen = 0;
@@ -125,10 +135,14 @@ public:
     std::string CustomLogo() const;
     int GetState() const;
     int GetDuration() const;  // ms, 0 when unknown
-    int GetPosition() const;  // ms, 0 when nothing plays
+    // ms, 0 when nothing plays; as mpv last reported it, so a seek shows once it is made.
+    int GetPosition() const;
     void SetPosition(int milliseconds);
-    int GetVolume() const;  // 0..100
+    // 0..100: the last SetVolume at once, else what mpv reported (a key binding's change
+    // once the events are drained).
+    int GetVolume() const;
     void SetVolume(int volume);
+    // From a seek's request until mpv has made it and plays on.
     bool IsSeeking() const;
     // Percent of the cache filled while playback waits for it; 0 when not waiting.
     int GetBufferProgress() const;
@@ -152,13 +166,23 @@ public:
     // after it has loaded, and shows the first of them: they are read and checked on a
     // thread of their own and handed to mpv without waiting, so they join the track list
     // one after the other.
+    //
+    // The list as last fetched from mpv (player_engine_track_list.cpp): known from the
+    // first frame's report (state 2) on, and fetched again after every change, which the
+    // track-list handler then reports. A track chosen with SelectTrack is selected in it
+    // at once.
     std::vector<EngineTrack> GetTracks(TrackKind kind) const;
-    // Switches to the track without restarting playback; id 0 turns the kind off.
+    // Switches to the track without restarting playback; id 0 turns the kind off. False
+    // when nothing is loaded or the request was not taken.
     bool SelectTrack(TrackKind kind, long long id);
     // Adds a subtitle file (GBK path) to the loaded medium, its text converted to UTF-8
-    // when it is GBK/GB18030 or UTF-16; select shows it at once. False when nothing is
-    // loaded or the engine refused the file.
+    // when it is GBK/GB18030 or UTF-16; select shows it at once. The file is read and
+    // checked on the calling thread (a large one takes a good part of a second: the UI
+    // reads it on a worker, readSubtitleFile, and hands the result to the overload
+    // below). False when nothing is loaded or the file was refused; mpv parses it
+    // without the caller waiting. A refused file is named in a caption on the video.
     bool AddSubtitle(std::string_view pathGbk, bool select = true);
+    bool AddSubtitle(std::string_view pathGbk, const SubtitleSource &subtitle, bool select = true);
     // The subtitle line shown now (GBK); empty when none.
     std::string GetSubtitleText() const;
     // Seeks exactly by this many milliseconds from the current position (negative: back).
@@ -169,7 +193,8 @@ public:
     void SetTrackListHandler(std::function<void()> handler);
 
     // For the video view --------------------------------------------------------------
-    // Switches the mpv video output at run time ("libmpv" or "null").
+    // Switches the mpv video output at run time ("libmpv" or "null"), without waiting
+    // for mpv to make it.
     void SetVideoOutput(std::string_view videoOutput);
     // Called from mpv's threads whenever events wait; it must only post work to the
     // owner's thread, which then calls ProcessEvents(), the only reader of mpv's events.
@@ -193,6 +218,10 @@ private:
     static void onWakeup(void *self);
     void observeProperties(mpv_handle *mpv);
     void setPaused(bool paused);
+    void setPausedLocked(mpv_handle *mpv, bool paused);
+    void seekLocked(mpv_handle *mpv, const std::string &seconds, const char *flags);
+    void propertySetLocked(mpv_handle *mpv, const mpv_event &reply);
+    void observedPropertyLocked(const mpv_event &event);
     void drainEventsLocked(mpv_handle *mpv);
     void handleEventLocked(mpv_handle *mpv, const mpv_event &event);
     void endMediumLocked(const mpv_event_end_file &end);
@@ -205,11 +234,21 @@ private:
     int loadedStateLocked(mpv_handle *mpv) const;
     // The reply number of the observed "track-list".
     static constexpr uint64_t kTrackListReply = 1;
+    // The reply numbers of the engine's property requests (a numbering of their own).
+    enum SetReply : uint64_t { kPauseSet = 1, kVolumeSet, kAudioSet, kSubtitleSet, kOtherSet };
     void handOverNextSubtitleLocked(mpv_handle *mpv);
     void subtitleHandedOverLocked(mpv_handle *mpv, const mpv_event &reply);
     void startReadingSubtitlesBesideLocked();
     void addSubtitlesBesideLocked(mpv_handle *mpv);
     void notifyTrackListChanged();
+    // The track list's fetch (player_engine_track_list.cpp).
+    void trackListChangedLocked(mpv_handle *mpv);
+    void fetchTrackListLocked(mpv_handle *mpv);
+    void trackFieldFetchedLocked(mpv_handle *mpv, const mpv_event &reply);
+    void trackListFetchedLocked(mpv_handle *mpv);
+    void forgetTrackListLocked();
+    void trackSelectedLocked(TrackKind kind, long long id);
+    void trackSelectionSetLocked(mpv_handle *mpv, TrackKind kind, bool taken);
 
     // Shared by every operation, exclusive in Create and Destroy.
     mutable std::shared_mutex m_lifeMutex;
@@ -231,6 +270,16 @@ private:
     double m_positionSeconds = 0;     // mpv's observed time-pos
     bool m_trackListChanged = false;  // not yet reported to the track-list handler
     bool m_seeking = false;
+    // Requests handed to mpv and not yet answered. While a pause or volume of the
+    // engine's own is on its way, what mpv reports is an older value: the requested one
+    // stands, and the report is only kept for a refused request.
+    int m_pauseRequests = 0;
+    bool m_reportedPause = false;
+    int m_volumeRequests = 0;
+    double m_volume = 100;  // what GetVolume gives
+    double m_reportedVolume = 100;
+    int m_seekRequests = 0;
+    bool m_seekTaken = false;  // a seek was taken; mpv has not played on since
     uint64_t m_closeRequest = 0;  // the Close whose stop mpv has not yet confirmed
     std::string m_lastError;
     OpenFailure m_lastFailure = OpenFailure::None;
@@ -239,6 +288,32 @@ private:
     std::map<std::string, std::string, std::less<>> m_keyBindings;
     std::string m_logo;
     std::vector<std::string> m_subtitlesBeside;  // UTF-8 paths, for the medium opening
+
+    // The track list as last fetched, field by field (the whole list would copy every
+    // converted subtitle text along), with replies numbered by fetch, track and field.
+    struct ListedTrack {
+        std::string type;  // "audio", "sub", "video"
+        EngineTrack track;
+    };
+    struct TrackListFetch {
+        uint32_t number = 0;     // of the fetch under way; its replies carry it
+        bool running = false;
+        bool again = false;      // the list changed while it ran
+        size_t unanswered = 0;   // field replies still to come
+        std::vector<ListedTrack> tracks;
+    };
+    // A track chosen with SelectTrack, kept over the fetched lists until one fetched
+    // after mpv took the choice.
+    struct ChosenTrack {
+        bool active = false;
+        long long id = 0;
+        bool taken = false;          // mpv has answered the choice
+        uint32_t firstFetchAfter = 0;  // the number of the first fetch that shows it
+    };
+    std::vector<ListedTrack> m_tracks;
+    bool m_tracksKnown = false;  // fetched once for the loaded medium
+    TrackListFetch m_trackFetch;
+    ChosenTrack m_chosen[2];  // by TrackKind
 
     std::mutex m_wakeupMutex;
     std::function<void()> m_wakeupHandler;

@@ -86,25 +86,11 @@ std::map<std::string, std::string, std::less<>> readKeyBindings(const std::strin
     return bindings;
 }
 
-double doubleProperty(mpv_handle *mpv, const char *name)
-{
-    double value = 0;
-    if (mpv == nullptr || mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) < 0
-        || !std::isfinite(value)) {
-        return 0;
-    }
-    return value;
-}
-
-bool flagProperty(mpv_handle *mpv, const char *name)
-{
-    int value = 0;
-    return mpv != nullptr && mpv_get_property(mpv, name, MPV_FORMAT_FLAG, &value) >= 0
-           && value != 0;
-}
-
 int milliseconds(double seconds)
 {
+    if (!std::isfinite(seconds)) {
+        return 0;
+    }
     const double ms = std::clamp(seconds * 1000.0, 0.0, 2147483647.0);
     return static_cast<int>(ms);
 }
@@ -187,11 +173,15 @@ bool PlayerEngine::PressKey(std::string_view keyName)
     return mpv_command_string(mpv, command.c_str()) >= 0;
 }
 
+// Switching re-creates the video output on mpv's core, which for the render API's output
+// waits for the view's thread to draw: that thread must not wait for the switch.
 void PlayerEngine::SetVideoOutput(std::string_view videoOutput)
 {
     std::shared_lock life(m_lifeMutex);
     if (mpv_handle *mpv = m_mpv.load()) {
-        mpv_set_property_string(mpv, "vo", std::string(videoOutput).c_str());
+        const std::string name(videoOutput);
+        const char *value = name.c_str();
+        mpv_set_property_async(mpv, kOtherSet, "vo", MPV_FORMAT_STRING, &value);
     }
 }
 
@@ -199,7 +189,6 @@ void PlayerEngine::Play() { setPaused(false); }
 
 void PlayerEngine::Pause() { setPaused(true); }
 
-// The pause is taken at once, so that a second toggle right after reads the new state.
 void PlayerEngine::setPaused(bool paused)
 {
     {
@@ -209,13 +198,21 @@ void PlayerEngine::setPaused(bool paused)
             return;
         }
         std::lock_guard state(m_stateMutex);
-        int flag = paused ? 1 : 0;
-        if (mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &flag) >= 0) {
-            m_paused = paused;
-            noteStateLocked();
-        }
+        setPausedLocked(mpv, paused);
     }
     deliverTransitions();
+}
+
+// The pause is taken at once, so that a second toggle right after reads the new state;
+// mpv makes it without the caller waiting.
+void PlayerEngine::setPausedLocked(mpv_handle *mpv, bool paused)
+{
+    int flag = paused ? 1 : 0;
+    if (mpv_set_property_async(mpv, kPauseSet, "pause", MPV_FORMAT_FLAG, &flag) >= 0) {
+        ++m_pauseRequests;
+        m_paused = paused;
+        noteStateLocked();
+    }
 }
 
 std::string PlayerEngine::GetVersion() const
@@ -249,32 +246,17 @@ std::string PlayerEngine::CustomLogo() const
 int PlayerEngine::GetDuration() const
 {
     std::shared_lock life(m_lifeMutex);
-    if (m_phase.load() == Phase::Idle) {
-        return 0;
-    }
-    {
-        std::lock_guard state(m_stateMutex);
-        if (m_durationSeconds > 0 && std::isfinite(m_durationSeconds)) {
-            return milliseconds(m_durationSeconds);
-        }
-    }
-    return milliseconds(doubleProperty(m_mpv, "duration"));
+    std::lock_guard state(m_stateMutex);
+    return m_mpv.load() == nullptr || m_phase.load() == Phase::Idle ? 0
+                                                                    : milliseconds(m_durationSeconds);
 }
 
 int PlayerEngine::GetPosition() const
 {
     std::shared_lock life(m_lifeMutex);
-    if (m_phase.load() == Phase::Idle) {
-        return 0;
-    }
-    {
-        // Before the first frame mpv's core may be waiting for the thread that polls.
-        std::lock_guard state(m_stateMutex);
-        if (!m_restarted) {
-            return std::isfinite(m_positionSeconds) ? milliseconds(m_positionSeconds) : 0;
-        }
-    }
-    return milliseconds(doubleProperty(m_mpv, "time-pos"));
+    std::lock_guard state(m_stateMutex);
+    return m_mpv.load() == nullptr || m_phase.load() == Phase::Idle ? 0
+                                                                    : milliseconds(m_positionSeconds);
 }
 
 void PlayerEngine::SetPosition(int milliseconds)
@@ -284,30 +266,44 @@ void PlayerEngine::SetPosition(int milliseconds)
     if (mpv == nullptr || m_phase.load() != Phase::Loaded) {
         return;
     }
-    const std::string seconds = std::to_string(std::max(milliseconds, 0) / 1000.0);
-    const char *args[] = {"seek", seconds.c_str(), "absolute", nullptr};
-    mpv_command(mpv, args);
+    std::lock_guard state(m_stateMutex);
+    seekLocked(mpv, std::to_string(std::max(milliseconds, 0) / 1000.0), "absolute");
+}
+
+void PlayerEngine::seekLocked(mpv_handle *mpv, const std::string &seconds, const char *flags)
+{
+    const char *args[] = {"seek", seconds.c_str(), flags, nullptr};
+    if (mpv_command_async(mpv, kSeekReply, args) >= 0) {
+        ++m_seekRequests;
+    }
 }
 
 int PlayerEngine::GetVolume() const
 {
     std::shared_lock life(m_lifeMutex);
-    return static_cast<int>(std::lround(doubleProperty(m_mpv, "volume")));
+    std::lock_guard state(m_stateMutex);
+    return m_mpv.load() == nullptr ? 0 : static_cast<int>(std::lround(m_volume));
 }
 
 void PlayerEngine::SetVolume(int volume)
 {
     std::shared_lock life(m_lifeMutex);
     if (mpv_handle *mpv = m_mpv.load()) {
+        std::lock_guard state(m_stateMutex);
         double value = std::clamp(volume, 0, 100);
-        mpv_set_property(mpv, "volume", MPV_FORMAT_DOUBLE, &value);
+        if (mpv_set_property_async(mpv, kVolumeSet, "volume", MPV_FORMAT_DOUBLE, &value) >= 0) {
+            ++m_volumeRequests;
+            m_volume = value;
+        }
     }
 }
 
 bool PlayerEngine::IsSeeking() const
 {
     std::shared_lock life(m_lifeMutex);
-    return m_phase.load() == Phase::Loaded && flagProperty(m_mpv, "seeking");
+    std::lock_guard state(m_stateMutex);
+    return m_mpv.load() != nullptr && m_phase.load() == Phase::Loaded
+           && (m_seeking || m_seekRequests > 0 || m_seekTaken);
 }
 
 int PlayerEngine::GetBufferProgress() const

@@ -3,6 +3,7 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "playback/player_engine.h"
@@ -28,6 +29,13 @@ PlayerEngine::OpenFailure failureOf(int mpvError)
     }
 }
 
+double doubleOf(const mpv_event_property &property)
+{
+    return property.format == MPV_FORMAT_DOUBLE && property.data != nullptr
+               ? *static_cast<const double *>(property.data)
+               : 0;
+}
+
 }  // namespace
 
 void PlayerEngine::observeProperties(mpv_handle *mpv)
@@ -41,6 +49,7 @@ void PlayerEngine::observeProperties(mpv_handle *mpv)
     mpv_observe_property(mpv, 0, "cache-buffering-state", MPV_FORMAT_INT64);
     mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv, 0, "volume", MPV_FORMAT_DOUBLE);
 }
 
 void PlayerEngine::SetStateListener(StateListener listener)
@@ -99,7 +108,10 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
         }
         m_expectedEntry = m_startedEntry = entry;
         m_restarted = false;
-        m_durationSeconds = 0;  // the entry before's, until this one's arrives
+        m_durationSeconds = 0;  // the entry before's, until this one's arrive
+        m_positionSeconds = 0;
+        m_seekTaken = false;
+        forgetTrackListLocked();
         if (m_phase.load() == Phase::Idle) {
             m_lastError.clear();
             m_lastFailure = OpenFailure::None;
@@ -111,6 +123,8 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
         if (m_phase.load() == Phase::Opening && m_startedEntry == m_expectedEntry) {
             m_phase.store(Phase::Loaded);
             m_restarted = false;
+            forgetTrackListLocked();
+            fetchTrackListLocked(mpv);
             startReadingSubtitlesBesideLocked();
         }
         break;
@@ -118,6 +132,7 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
         if (m_phase.load() == Phase::Loaded && m_startedEntry == m_expectedEntry) {
             m_restarted = true;
             m_seeking = false;  // a restart ends the seek; the property's change comes later
+            m_seekTaken = m_seekTaken && m_seekRequests > 0;
         }
         break;
     case MPV_EVENT_END_FILE: {
@@ -132,6 +147,11 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
             subtitleHandedOverLocked(mpv, event);
             break;
         }
+        if (event.reply_userdata == kSeekReply) {
+            m_seekRequests = std::max(m_seekRequests - 1, 0);
+            m_seekTaken = m_seekTaken || event.error >= 0;
+            break;
+        }
         // The stop of the last Close has been taken; a medium that had not started by
         // then never will.
         if (event.reply_userdata == m_closeRequest && m_phase.load() == Phase::Closing
@@ -140,43 +160,85 @@ void PlayerEngine::handleEventLocked(mpv_handle *mpv, const mpv_event &event)
             enterPhaseLocked(Phase::Idle);
         }
         break;
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        if (event.reply_userdata == kTrackListReply) {
-            m_trackListChanged = true;
-            break;
-        }
-        const auto &property = *static_cast<const mpv_event_property *>(event.data);
-        if (std::strcmp(property.name, "cache-buffering-state") == 0) {
-            m_cachePercent = property.format == MPV_FORMAT_INT64 && property.data != nullptr
-                                 ? *static_cast<const int64_t *>(property.data)
-                                 : 0;
-            break;
-        }
-        if (std::strcmp(property.name, "duration") == 0) {
-            m_durationSeconds = property.format == MPV_FORMAT_DOUBLE && property.data != nullptr
-                                    ? *static_cast<const double *>(property.data)
-                                    : 0;
-            break;
-        }
-        if (std::strcmp(property.name, "time-pos") == 0) {
-            m_positionSeconds = property.format == MPV_FORMAT_DOUBLE && property.data != nullptr
-                                    ? *static_cast<const double *>(property.data)
-                                    : 0;
-            break;
-        }
-        const bool on = property.format == MPV_FORMAT_FLAG && property.data != nullptr
-                        && *static_cast<const int *>(property.data) != 0;
-        if (std::strcmp(property.name, "pause") == 0) {
-            m_paused = on;
-        } else if (std::strcmp(property.name, "paused-for-cache") == 0) {
-            m_waitingForCache = on;
-        } else if (std::strcmp(property.name, "seeking") == 0) {
-            m_seeking = on;
-        }
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        propertySetLocked(mpv, event);
         break;
-    }
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        trackFieldFetchedLocked(mpv, event);
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE:
+        if (event.reply_userdata == kTrackListReply) {
+            trackListChangedLocked(mpv);
+            break;
+        }
+        observedPropertyLocked(event);
+        break;
     case MPV_EVENT_SHUTDOWN:
         enterPhaseLocked(Phase::Idle);
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayerEngine::observedPropertyLocked(const mpv_event &event)
+{
+    const auto &property = *static_cast<const mpv_event_property *>(event.data);
+    if (std::strcmp(property.name, "cache-buffering-state") == 0) {
+        m_cachePercent = property.format == MPV_FORMAT_INT64 && property.data != nullptr
+                             ? *static_cast<const int64_t *>(property.data)
+                             : 0;
+        return;
+    }
+    if (std::strcmp(property.name, "duration") == 0) {
+        m_durationSeconds = doubleOf(property);
+        return;
+    }
+    if (std::strcmp(property.name, "time-pos") == 0) {
+        m_positionSeconds = doubleOf(property);
+        return;
+    }
+    if (std::strcmp(property.name, "volume") == 0) {
+        if (property.format == MPV_FORMAT_DOUBLE && property.data != nullptr) {
+            m_reportedVolume = *static_cast<const double *>(property.data);
+            m_volume = m_volumeRequests > 0 ? m_volume : m_reportedVolume;
+        }
+        return;
+    }
+    const bool on = property.format == MPV_FORMAT_FLAG && property.data != nullptr
+                    && *static_cast<const int *>(property.data) != 0;
+    if (std::strcmp(property.name, "pause") == 0) {
+        m_reportedPause = on;
+        m_paused = m_pauseRequests > 0 ? m_paused : on;
+    } else if (std::strcmp(property.name, "paused-for-cache") == 0) {
+        m_waitingForCache = on;
+    } else if (std::strcmp(property.name, "seeking") == 0) {
+        m_seeking = on;
+    }
+}
+
+// A refused pause or volume leaves mpv's own value standing.
+void PlayerEngine::propertySetLocked(mpv_handle *mpv, const mpv_event &reply)
+{
+    const bool taken = reply.error >= 0;
+    switch (reply.reply_userdata) {
+    case kPauseSet:
+        m_pauseRequests = std::max(m_pauseRequests - 1, 0);
+        if (!taken && m_pauseRequests == 0) {
+            m_paused = m_reportedPause;
+        }
+        break;
+    case kVolumeSet:
+        m_volumeRequests = std::max(m_volumeRequests - 1, 0);
+        if (!taken && m_volumeRequests == 0) {
+            m_volume = m_reportedVolume;
+        }
+        break;
+    case kAudioSet:
+        trackSelectionSetLocked(mpv, TrackKind::Audio, taken);
+        break;
+    case kSubtitleSet:
+        trackSelectionSetLocked(mpv, TrackKind::Subtitle, taken);
         break;
     default:
         break;
@@ -227,8 +289,8 @@ int PlayerEngine::derivedStateLocked() const
     case Phase::Loaded:
         break;
     }
-    if (!m_restarted) {
-        return kOpening;  // loaded, but the first frame is still being prepared
+    if (!m_restarted || !m_tracksKnown) {
+        return kOpening;  // loaded, but the first frame or the track list is still to come
     }
     if (m_paused) {
         return kPaused;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <optional>
 
 #include "net/charset.h"
 #include "playback/player_engine.h"
 #include "playback/subtitle_files.h"
+#include "playback/subtitle_refusal.h"
 
 namespace btseeker::playback {
 
@@ -26,34 +26,19 @@ std::string stringProperty(mpv_handle *mpv, const std::string &name)
     return text;
 }
 
-long long int64Property(mpv_handle *mpv, const std::string &name)
-{
-    int64_t value = 0;
-    return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_INT64, &value) >= 0 ? value : 0;
-}
-
-bool flagProperty(mpv_handle *mpv, const std::string &name)
-{
-    int value = 0;
-    return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
-}
-
-const char *mpvTrackType(TrackKind kind) { return kind == TrackKind::Audio ? "audio" : "sub"; }
-
 // A refused subtitle file is named on the video in a plain caption, for a few seconds.
 void showRefusal(mpv_handle *mpv, const std::string &pathUtf8, const std::string &refusal)
 {
-    const std::string caption = "字幕未加载：" + std::filesystem::path(pathUtf8).filename().string()
-                                + "（" + refusal + "）";
+    const std::string caption = subtitleRefusalCaption(pathUtf8, refusal);
     // Commands of the client API expand no properties: the name is shown as it is.
     const char *args[] = {"show-text", caption.c_str(), "5000", nullptr};
     mpv_command_async(mpv, PlayerEngine::kCaptionReply, args);
 }
 
-// Parsing the text is mpv's: with a reply number it happens on mpv's threads while the
-// caller goes on, and the answer comes as that reply's event.
+// Parsing the text is mpv's: it happens on mpv's threads while the caller goes on, and
+// the answer comes as the reply's event.
 bool handOver(mpv_handle *mpv, const std::string &pathUtf8, const SubtitleSource &subtitle,
-              const char *flag, std::optional<uint64_t> reply = std::nullopt)
+              const char *flag, uint64_t reply)
 {
     if (!subtitle.refusal.empty()) {
         showRefusal(mpv, pathUtf8, subtitle.refusal);
@@ -61,7 +46,7 @@ bool handOver(mpv_handle *mpv, const std::string &pathUtf8, const SubtitleSource
     }
     const std::string title = std::filesystem::path(pathUtf8).filename().string();
     const char *args[] = {"sub-add", subtitle.source.c_str(), flag, title.c_str(), nullptr};
-    return reply ? mpv_command_async(mpv, *reply, args) >= 0 : mpv_command(mpv, args) >= 0;
+    return mpv_command_async(mpv, reply, args) >= 0;
 }
 
 }  // namespace
@@ -141,40 +126,22 @@ void PlayerEngine::subtitleHandedOverLocked(mpv_handle *mpv, const mpv_event &re
 
 bool PlayerEngine::AddSubtitle(std::string_view pathGbk, bool select)
 {
+    if (m_mpv.load() == nullptr || m_phase.load() != Phase::Loaded) {
+        return false;
+    }
+    return AddSubtitle(pathGbk, readSubtitleFile(charset::gbkToUtf8(pathGbk)), select);
+}
+
+bool PlayerEngine::AddSubtitle(std::string_view pathGbk, const SubtitleSource &subtitle, bool select)
+{
     std::shared_lock life(m_lifeMutex);
     mpv_handle *mpv = m_mpv.load();
     if (mpv == nullptr || m_phase.load() != Phase::Loaded) {
         return false;
     }
     std::lock_guard state(m_stateMutex);
-    const std::string pathUtf8 = charset::gbkToUtf8(pathGbk);
-    return handOver(mpv, pathUtf8, readSubtitleFile(pathUtf8), select ? "select" : "auto");
-}
-
-std::vector<EngineTrack> PlayerEngine::GetTracks(TrackKind kind) const
-{
-    std::shared_lock life(m_lifeMutex);
-    mpv_handle *mpv = m_mpv.load();
-    std::vector<EngineTrack> tracks;
-    if (mpv == nullptr || m_phase.load() != Phase::Loaded) {
-        return tracks;
-    }
-    // Field by field: the whole list would copy every converted subtitle text along.
-    const long long count = std::min(int64Property(mpv, "track-list/count"), 1000LL);
-    for (long long i = 0; i < count; ++i) {
-        const std::string prefix = "track-list/" + std::to_string(i) + "/";
-        if (stringProperty(mpv, prefix + "type") != mpvTrackType(kind)) {
-            continue;
-        }
-        EngineTrack track;
-        track.id = int64Property(mpv, prefix + "id");
-        track.title = charset::utf8ToGbk(stringProperty(mpv, prefix + "title"));
-        track.language = charset::utf8ToGbk(stringProperty(mpv, prefix + "lang"));
-        track.selected = flagProperty(mpv, prefix + "selected");
-        track.external = flagProperty(mpv, prefix + "external");
-        tracks.push_back(std::move(track));
-    }
-    return tracks;
+    return handOver(mpv, charset::gbkToUtf8(pathGbk), subtitle, select ? "select" : "auto",
+                    kSubtitleAddReply);
 }
 
 bool PlayerEngine::SelectTrack(TrackKind kind, long long id)
@@ -184,9 +151,18 @@ bool PlayerEngine::SelectTrack(TrackKind kind, long long id)
     if (mpv == nullptr || m_phase.load() != Phase::Loaded || id < 0) {
         return false;
     }
-    const char *property = kind == TrackKind::Audio ? "aid" : "sid";
+    std::lock_guard state(m_stateMutex);
     const std::string value = id == 0 ? std::string("no") : std::to_string(id);
-    return mpv_set_property_string(mpv, property, value.c_str()) >= 0;
+    const char *text = value.c_str();
+    const bool audio = kind == TrackKind::Audio;
+    if (mpv_set_property_async(mpv, audio ? kAudioSet : kSubtitleSet, audio ? "aid" : "sid",
+                               MPV_FORMAT_STRING, &text)
+        < 0) {
+        return false;
+    }
+    m_chosen[static_cast<int>(kind)] = {true, id, false, 0};
+    trackSelectedLocked(kind, id);
+    return true;
 }
 
 std::string PlayerEngine::GetSubtitleText() const
@@ -206,9 +182,8 @@ void PlayerEngine::SeekBy(int milliseconds)
     if (mpv == nullptr || m_phase.load() != Phase::Loaded) {
         return;
     }
-    const std::string seconds = std::to_string(milliseconds / 1000.0);
-    const char *args[] = {"seek", seconds.c_str(), "relative+exact", nullptr};
-    mpv_command(mpv, args);
+    std::lock_guard state(m_stateMutex);
+    seekLocked(mpv, std::to_string(milliseconds / 1000.0), "relative+exact");
 }
 
 }  // namespace btseeker::playback

@@ -4,11 +4,14 @@
 #include <optional>
 #include <utility>
 
+#include "base/number_between.h"
 #include "net/charset.h"
 
 namespace btseeker::search {
 
 namespace {
+
+using base::numberBetween;
 
 // GBK text for one line of a tip: control bytes blanked, at most kMostTipPieceBytes
 // bytes ending on a whole character, then "…".
@@ -45,17 +48,6 @@ const char *outcomeText(SourceOutcome outcome)
         break;
     }
     return "未查询";
-}
-
-// The number between prefix and suffix ("time-out after 3 s"), or nothing.
-std::string_view numberBetween(std::string_view text, std::string_view prefix, std::string_view suffix)
-{
-    if (!text.starts_with(prefix) || !text.ends_with(suffix)
-        || text.size() <= prefix.size() + suffix.size())
-        return {};
-    const std::string_view number =
-        text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
-    return number.find_first_not_of("0123456789") == std::string_view::npos ? number : "";
 }
 
 }  // namespace

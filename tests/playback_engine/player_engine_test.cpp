@@ -238,7 +238,7 @@ TEST_F(PlayerEngineOnSample, KeysFollowTheUnpackedInputBindings)
     EXPECT_TRUE(m_engine.PressKey("SPACE"));
     EXPECT_TRUE(reaches(PlayerEngine::kPaused));
     EXPECT_TRUE(m_engine.PressKey("DOWN"));
-    EXPECT_EQ(m_engine.GetVolume(), 95);
+    EXPECT_TRUE(waitFor([&] { return m_engine.GetVolume() == 95; })) << m_engine.GetVolume();
     EXPECT_FALSE(m_engine.PressKey("F12"));
 }
 

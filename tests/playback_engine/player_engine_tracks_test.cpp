@@ -160,7 +160,7 @@ TEST_F(EngineTracks, AddedUtf16FileIsShownAndNothingIsAddedWithoutAMedium)
     m_trackListChanges = 0;
     EXPECT_TRUE(m_engine.AddSubtitle(gbk(path)));
     EXPECT_TRUE(showsAt(5000, "双字节 UTF-16"));
-    EXPECT_EQ(m_engine.GetTracks(TrackKind::Subtitle).size(), 4u);
+    EXPECT_TRUE(waitFor([&] { return m_engine.GetTracks(TrackKind::Subtitle).size() == 4; }));
     EXPECT_TRUE(waitFor([&] { return m_trackListChanges.load() > 0; }));
     EXPECT_FALSE(m_engine.AddSubtitle(gbk(m_folder.str("missing.srt"))));
 }

@@ -24,6 +24,8 @@
 
 namespace {
 
+using btseeker::testing::pumpUntil;
+
 using btseeker::playback::PlayerEngine;
 using btseeker::playback::PlayerView;
 using btseeker::playback::TrackKind;
@@ -37,15 +39,6 @@ constexpr bool kMemoryMeasured = true;
 
 constexpr qint64 kLongestGapMs = 200;
 constexpr long kMostPeakKiB = 256 * 1024;
-
-bool pumpUntil(const std::function<bool()> &condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
 
 void writeFile(const std::string &path, const std::string &bytes)
 {

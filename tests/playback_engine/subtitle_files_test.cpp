@@ -1,5 +1,6 @@
 #include "playback/subtitle_files.h"
 #include "playback/subtitle_load.h"
+#include "playback/subtitle_refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -205,21 +206,23 @@ TEST(SubtitleFiles, ReadOnceAndRefusedWhenNoRegularFileTooLargeOrTooCrowded)
         std::string path;
         std::string source;  // "" when refused
         std::string refusal;
+        std::string caption;  // the refusal's caption on the video
     } cases[] = {
         {"UTF-8 as its text", file("a.srt", kUtf8Text), "memory://" + kUtf8Text, ""},
         {"GBK converted", file("g.srt", kGbkText), "memory://" + kUtf8Text, ""},
         {"at the limit of cues", file("c.srt", srtCues(int(kMostOverlappingCues), 0, 5)), "*", ""},
         {"one cue too many", file("d.srt", srtCues(int(kMostOverlappingCues) + 1, 0, 5)), "",
-         "more than 300 cues at once"},
+         "more than 300 cues at once", "字幕未加载：d.srt（同一时刻超过 300 条字幕）"},
         {"too much to draw at once",
          file("b.ass", "[Script Info]\nPlayResY: 360\n[Events]\n"
                        "Dialogue: 0,0:00:01.00,0:00:05.00,Default,,0,0,0,,{\\fscx9000\\fscy9000}ab\n"),
-         "", "too much to draw at one instant"},
+         "", "too much to draw at one instant", "字幕未加载：b.ass（同一时刻要画的字太多）"},
         {"larger than the limit", file("l.srt", srtCues(1, 0, 1) + std::string(kMostSubtitleBytes, 'x')),
-         "", "larger than 8 MiB"},
-        {"a FIFO without a writer", fifo, "", "not a regular file"},
-        {"a folder", folder.str(), "", "is a directory"},
-        {"missing", folder.str("none.srt"), "", "cannot open: No such file or directory"},
+         "", "larger than 8 MiB", "字幕未加载：l.srt（超过 8 MiB）"},
+        {"a FIFO without a writer", fifo, "", "not a regular file", "字幕未加载：pipe.srt（不是普通文件）"},
+        {"a folder", folder.str(), "", "is a directory", "字幕未加载：（是文件夹）"},
+        {"missing", folder.str("none.srt"), "", "cannot open: No such file or directory",
+         "字幕未加载：none.srt（无法打开：文件不存在）"},
         {"picture subtitle by its path", file("v.sub", vobsub), folder.str("v.sub"), ""},
         {"index by its path", file("v.idx", "# VobSub index file, v7\n"), folder.str("v.idx"), ""},
         {"large picture subtitle", file("w.sub", vobsub + std::string(kMostSubtitleBytes, '\0')),
@@ -229,11 +232,25 @@ TEST(SubtitleFiles, ReadOnceAndRefusedWhenNoRegularFileTooLargeOrTooCrowded)
         SCOPED_TRACE(c.what);
         const SubtitleSource read = readSubtitleFile(c.path);
         EXPECT_EQ(read.refusal, c.refusal);
+        if (!c.refusal.empty())
+            EXPECT_EQ(subtitleRefusalCaption(c.path, read.refusal), c.caption);
         if (c.source == "*")
             EXPECT_TRUE(read.source.starts_with("memory://1\n"));
         else
             EXPECT_EQ(read.source, c.source);
     }
+}
+
+// Words the caption does not know (a system's error text in another language, a reason
+// added later) are shown as they are; the other limits keep their numbers and units.
+TEST(SubtitleFiles, RefusalsTheCaptionDoesNotKnowAreShownAsTheyAre)
+{
+    EXPECT_EQ(subtitleRefusalText("cannot read: Disk quota exceeded"), "无法读取：Disk quota exceeded");
+    EXPECT_EQ(subtitleRefusalText("cannot open: Permission denied"), "无法打开：没有权限");
+    EXPECT_EQ(subtitleRefusalText("larger than 512 KiB"), "超过 512 KiB");
+    EXPECT_EQ(subtitleRefusalText("larger than 100 bytes"), "超过 100 字节");
+    EXPECT_EQ(subtitleRefusalText("larger than x MiB"), "larger than x MiB");
+    EXPECT_EQ(subtitleRefusalText("a reason of tomorrow"), "a reason of tomorrow");
 }
 
 }  // namespace

@@ -4,13 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
+#include <functional>
 #include <memory>
 
 #include "sample_video.h"
 #include "support/temp_folder.h"
 
 namespace btseeker::testing {
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool pumpUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
 
 class ViewTestSuite : public ::testing::Test {
 protected:
