@@ -113,11 +113,13 @@ TorrentRead readTorrentFile(const QString &path)
 
 }  // namespace
 
-LocalOpen::LocalOpen(MainWindow &window, PlayerPage &player, OnlinePlay &online)
+LocalOpen::LocalOpen(MainWindow &window, PlayerPage &player, OnlinePlay &online,
+                     PlayerTracks &tracks)
     : QObject(&window),
       m_window(window),
       m_player(player),
       m_online(online),
+      m_tracks(tracks),
       m_chooseFile(chooseFileWithDialog),
       m_chooseFolder(chooseFolderWithDialog)
 {
@@ -201,7 +203,7 @@ void LocalOpen::openMediaFile()
 {
     clearForOpening();
     const QString path = m_chooseFile(&m_window, QStringLiteral("打开文件"), mediaFileFilter());
-    if (!path.isEmpty() && !PlayerTracks::takeSubtitleFile(m_player.engine(), path))
+    if (!path.isEmpty() && !m_tracks.takeSubtitleFile(path))
         playAddress(path);
 }
 
@@ -324,7 +326,7 @@ void LocalOpen::openTorrentAction()
 
 void LocalOpen::openDroppedFile(const QString &path)
 {
-    if (PlayerTracks::takeSubtitleFile(m_player.engine(), path))
+    if (m_tracks.takeSubtitleFile(path))
         return;
     if (isTorrentPath(path)) {
         m_pendingTorrentPath = path;

@@ -16,6 +16,7 @@
 class MainWindow;
 class OnlinePlay;
 class PlayerPage;
+class PlayerTracks;
 
 class LocalOpen : public QObject {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     // The folder browser: the chosen folder, empty when cancelled.
     using FolderChooser = std::function<QString(QWidget *owner, const QString &title)>;
 
-    LocalOpen(MainWindow &window, PlayerPage &player, OnlinePlay &online);
+    LocalOpen(MainWindow &window, PlayerPage &player, OnlinePlay &online, PlayerTracks &tracks);
 
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
@@ -78,6 +79,7 @@ private:
     MainWindow &m_window;
     PlayerPage &m_player;
     OnlinePlay &m_online;
+    PlayerTracks &m_tracks;
     FileChooser m_chooseFile;
     FolderChooser m_chooseFolder;
     QString m_pendingTorrentPath;

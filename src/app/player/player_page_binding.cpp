@@ -14,8 +14,9 @@ PlayerBinding bindPlayer(MainWindow &window, SearchPage *searchPage, PlayerOptio
         new OnlinePlay(window, *binding.playerPage, searchPage, std::move(fetchFactory));
     binding.swarmPlay =
         new SwarmPlay(window, *binding.playerPage, *binding.onlinePlay, searchPage);
-    binding.localOpen = new LocalOpen(window, *binding.playerPage, *binding.onlinePlay);
     binding.tracks = new PlayerTracks(window, *binding.playerPage);
+    binding.localOpen =
+        new LocalOpen(window, *binding.playerPage, *binding.onlinePlay, *binding.tracks);
     binding.keys = new PlayerKeys(window, *binding.playerPage);
     return binding;
 }

@@ -66,12 +66,37 @@ const QString &PlayerTracks::subtitleFileFilter()
     return filter;
 }
 
-bool PlayerTracks::takeSubtitleFile(playback::PlayerEngine &engine, const QString &path)
+bool PlayerTracks::takeSubtitleFile(const QString &path)
 {
-    if (!playback::isSubtitleName(path.toStdString()) || !engine.HasLoadedMedia())
+    if (!playback::isSubtitleName(path.toStdString()) || !m_player.engine().HasLoadedMedia())
         return false;
-    engine.AddSubtitle(toGbk(path), true);
+    addSubtitleFile(path);
     return true;
+}
+
+// A large file takes a good part of a second to read and check, which the window's
+// thread does not wait for.
+void PlayerTracks::addSubtitleFile(const QString &path)
+{
+    m_subtitleFiles.append(path);
+    if (m_subtitleFiles.size() == 1)
+        readNextSubtitleFile();
+}
+
+void PlayerTracks::readNextSubtitleFile()
+{
+    if (m_subtitleFiles.isEmpty())
+        return;
+    const QString path = m_subtitleFiles.first();
+    m_subtitleRead.start(
+        [pathUtf8 = path.toStdString()](const std::atomic<bool> &) {
+            return playback::readSubtitleFile(pathUtf8);
+        },
+        [this, path](const playback::SubtitleSource &subtitle) {
+            m_player.engine().AddSubtitle(toGbk(path), subtitle, true);
+            m_subtitleFiles.removeFirst();
+            readNextSubtitleFile();
+        });
 }
 
 QString PlayerTracks::trackText(const playback::EngineTrack &track, TrackKind kind, int number)
@@ -88,6 +113,11 @@ QString PlayerTracks::trackText(const playback::EngineTrack &track, TrackKind ki
 
 void PlayerTracks::refresh()
 {
+    if (!m_player.engine().HasLoadedMedia()) {
+        // The medium they were for has ended.
+        m_subtitleRead.cancel();
+        m_subtitleFiles.clear();
+    }
     fillMenu(m_audioMenu, TrackKind::Audio);
     fillMenu(m_subtitleMenu, TrackKind::Subtitle);
     m_actionLoadSubtitle->setEnabled(m_player.engine().HasLoadedMedia());
@@ -126,6 +156,6 @@ void PlayerTracks::loadSubtitle()
 {
     const QString path = m_chooseFile(&m_window, QStringLiteral("加载字幕"),
                                       subtitleFileFilter() + QStringLiteral("|所有文件|*.*"));
-    if (!path.isEmpty())
-        m_player.engine().AddSubtitle(toGbk(path), true);
+    if (!path.isEmpty() && m_player.engine().HasLoadedMedia())
+        addSubtitleFile(path);
 }

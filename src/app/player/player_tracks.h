@@ -7,11 +7,13 @@
 // takeSubtitleFile is how the local openings (a dropped file, the open-file dialog) hand
 // a subtitle file to the medium playing instead of opening it as a medium.
 
+#include "app/jobs/cancellable_job.h"
 #include "app/opening/local_open.h"
 #include "playback/player_engine.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class MainWindow;
 class PlayerPage;
@@ -28,8 +30,10 @@ public:
     // "字幕文件|*.srt;*.ass;*.ssa;*.vtt;*.sub;*.idx".
     static const QString &subtitleFileFilter();
     // A subtitle file while a medium is loaded: added to it and shown; true then (also
-    // when the engine could not read it: it is no medium either).
-    static bool takeSubtitleFile(btseeker::playback::PlayerEngine &engine, const QString &path);
+    // when the engine could not read it: it is no medium either). The file is read and
+    // checked on a worker, then handed to the engine; files given one after the other
+    // are added in that order.
+    bool takeSubtitleFile(const QString &path);
     // "国语 (chi)", "国语", "chi", or "音轨 N" / "字幕 N" for the Nth track of its kind.
     static QString trackText(const btseeker::playback::EngineTrack &track,
                              btseeker::playback::TrackKind kind, int number);
@@ -44,6 +48,8 @@ public slots:
 
 private:
     void fillMenu(QMenu *menu, btseeker::playback::TrackKind kind);
+    void addSubtitleFile(const QString &path);
+    void readNextSubtitleFile();
 
     MainWindow &m_window;
     PlayerPage &m_player;
@@ -51,4 +57,6 @@ private:
     QMenu *m_subtitleMenu = nullptr;
     QAction *m_actionLoadSubtitle = nullptr;
     LocalOpen::FileChooser m_chooseFile;
+    QStringList m_subtitleFiles;  // to be read, in order; the first one is being read
+    btseeker::app::CancellableJob m_subtitleRead{this};
 };
