@@ -106,8 +106,8 @@ void PlayerStatusUpdater::step()
 }
 
 // A failure's text stays on 标签1 (lookupBusy held, nothing pending, nothing open) while
-// the user is on the player page; once he has gone to another page, the player page is
-// idle again when he comes back, as after a failed lookup.
+// the user is on the player page; after a visit to another page the player page is idle
+// again, as after a failed lookup.
 void PlayerStatusUpdater::pageChanged(int page)
 {
     if (page != MainWindow::PlayerPage && m_state.lookupBusy && !m_state.openPending
