@@ -1,5 +1,8 @@
 #include "history/play_key.h"
 
+#include "torrent/digest.h"
+#include "torrent/magnet.h"
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -9,9 +12,15 @@ namespace btseeker::history {
 
 std::string torrentPlayKey(std::string_view infoHash, int fileIndex)
 {
+    // One torrent, one key: a base32 hash is kept as the hex digits of its bytes.
     std::string key = "btih:";
-    for (char c : infoHash)
-        key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (const auto bytes = torrent::decodeInfoHash(infoHash)) {
+        key += torrent::bytesToHex(
+            std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()));
+    } else {
+        for (char c : infoHash)
+            key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
     return key + "/" + std::to_string(fileIndex);
 }
 

@@ -171,6 +171,10 @@ TEST(PlayKey, ResumesBetweenFiveAndNinetyFivePercent)
 TEST(PlayKey, NamesOneMediumOneWay)
 {
     EXPECT_EQ(torrentPlayKey("abcdef0123", 2), "btih:ABCDEF0123/2");
+    // The same torrent written in base32 and in hex.
+    const std::string hex = "btih:C12FE1C06BBA254A9DC9F519B335AA7C1367A88A/0";
+    EXPECT_EQ(torrentPlayKey("c12fe1c06bba254a9dc9f519b335aa7c1367a88a", 0), hex);
+    EXPECT_EQ(torrentPlayKey("YEX6DQDLXISUVHOJ6UM3GNNKPQJWPKEK", 0), hex);
     EXPECT_EQ(localPlayKey("http://host/a.mp4"), "http://host/a.mp4");
 
     TempFolder folder;
