@@ -17,8 +17,10 @@
 #include "swarm_world/local_seeder.h"
 #include "swarm_world/made_torrents.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -64,6 +66,7 @@ class PlayResumeTest : public QObject {
 private slots:
     void aKeptTorrentPlayReopensItsFileWhereItStopped_data();
     void aKeptTorrentPlayReopensItsFileWhereItStopped();
+    void thePanelsRecentButtonStaysOnItsPicture();
 };
 
 void PlayResumeTest::aKeptTorrentPlayReopensItsFileWhereItStopped_data()
@@ -135,6 +138,30 @@ void PlayResumeTest::aKeptTorrentPlayReopensItsFileWhereItStopped()
     QTRY_VERIFY_WITH_TIMEOUT(engine.GetState() == PlayerEngine::kPlaying
                                  && engine.GetPosition() >= kept.positionMs,
                              kPlayTimeoutMs);
+}
+
+
+// The open-media panel covers the play area and keeps its picture in the middle; the
+// "最近播放" button goes with the picture, whatever size the area has.
+void PlayResumeTest::thePanelsRecentButtonStaysOnItsPicture()
+{
+    testing::TempFolder folder;
+    btseeker::history::Keeper keeper(folder.str("history.sqlite3"));
+    playertest::PlayerWindow bound(playertest::worldPlaySettings());
+    auto *resume = new PlayResume(bound.window(), bound.player, keeper);
+    bound.window().show();
+    bound.window().showPlayerPage();
+    OpenMediaWindow *panel = bound.window().companions().打开媒体窗口;
+    QTRY_VERIFY(panel->isVisible());
+    QPushButton *button = resume->panelRecentButton();
+    for (const QSize size : {QSize(445, 320), QSize(1010, 554), QSize(1920, 1030)}) {
+        panel->resize(size);
+        QTRY_VERIFY2(panel->标签1->geometry().contains(button->geometry()),
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+    button->click();
+    QTRY_VERIFY(resume->recentMenu()->isVisible());
+    resume->recentMenu()->hide();
 }
 
 QTEST_MAIN(PlayResumeTest)

@@ -14,6 +14,7 @@
 #include "history/play_key.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -83,7 +84,11 @@ PlayResume::PlayResume(MainWindow &window, const PlayerBinding &player,
     OpenMediaWindow *panel = m_window.companions().打开媒体窗口;
     m_panelRecentButton = new QPushButton(QStringLiteral("最近播放"), panel);
     m_panelRecentButton->setObjectName(QStringLiteral("最近播放按钮"));
-    m_panelRecentButton->setGeometry(355, 8, 82, 26);
+    // At the picture's top right; the picture moves to the middle of the play area.
+    m_panelRecentButton->resize(82, 26);
+    m_panelPicture = panel->标签1;
+    placePanelRecentButton();
+    m_panelPicture->installEventFilter(this);
     m_panelRecentButton->setFlat(true);
     m_panelRecentButton->setCursor(Qt::PointingHandCursor);
     m_panelRecentButton->setStyleSheet(
@@ -113,6 +118,20 @@ PlayResume::PlayResume(MainWindow &window, const PlayerBinding &player,
 }
 
 PlayResume::~PlayResume() { save(); }
+
+void PlayResume::placePanelRecentButton()
+{
+    if (m_panelPicture)
+        m_panelRecentButton->move(m_panelPicture->pos() + QPoint(355, 8));
+}
+
+// Only the watched pointers are read: the window may be tearing down its children.
+bool PlayResume::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move && watched == m_panelPicture)
+        placePanelRecentButton();
+    return QObject::eventFilter(watched, event);
+}
 
 QString PlayResume::resumeCaption(std::int64_t positionMs)
 {

@@ -15,6 +15,7 @@
 #include "history/history_keeper.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -77,6 +78,8 @@ private:
     void tick();
     void save();
     void showCaption(const QString &text);
+    void placePanelRecentButton();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void fillRecentMenu();
     void reopen(const btseeker::history::Play &play);
 
@@ -93,6 +96,7 @@ private:
     QAction *m_actionFromStart = nullptr;
     QAction *m_actionClearPlays = nullptr;
     QPushButton *m_panelRecentButton = nullptr;
+    QPointer<QLabel> m_panelPicture;  // the open-media panel's picture, which the button keeps to
     QLabel *m_caption = nullptr;
     QTimer *m_captionTimer = nullptr;
 };
