@@ -108,10 +108,15 @@ std::shared_ptr<TorrentCore> SessionCore::add(lt::add_torrent_params params,
                                               std::shared_ptr<const lt::torrent_info> metadata,
                                               std::string &reason, FileChooser chooser)
 {
+    const std::lock_guard adding(addMutex);
     std::set<std::string> active;
     std::shared_ptr<TorrentCore> previous;
     {
         const std::lock_guard lock(torrentsMutex);
+        if (ended) {
+            reason = "the swarm session has ended";
+            return nullptr;
+        }
         for (const auto &[handle, weak] : torrents) {
             if (const auto torrent = weak.lock()) {
                 if (torrent->infoHash == infoHash)
@@ -161,10 +166,6 @@ std::shared_ptr<TorrentCore> SessionCore::add(lt::add_torrent_params params,
     }
 
     const std::lock_guard lock(torrentsMutex);
-    if (ended) {
-        reason = "the swarm session has ended";
-        return nullptr;
-    }
     lt::error_code error;
     const lt::torrent_handle handle = session->add_torrent(std::move(params), error);
     if (error) {
@@ -197,6 +198,7 @@ void SessionCore::remove(TorrentCore &torrent)
 
 void SessionCore::shutDown()
 {
+    const std::lock_guard adding(addMutex);
     std::map<lt::torrent_handle, std::weak_ptr<TorrentCore>> left;
     {
         const std::lock_guard lock(torrentsMutex);

@@ -2,10 +2,13 @@
 // The libtorrent session and the thread that takes its alerts. Internal to the swarm
 // library.
 //
-// Locks: torrentsMutex guards the torrent map and is held while a torrent is added,
-// so the alert thread never sees an alert of a torrent it does not know yet;
-// alertMutex guards only the "alerts are waiting" flag, set from libtorrent's own
-// thread. A TorrentCore's mutex is taken after torrentsMutex, never before it.
+// Locks: addMutex lets one add run at a time and none while the session ends, so two
+// threads adding one torrent meet one after the other (the second replaces the first)
+// and the cache is never prepared for a torrent while it is emptied; torrentsMutex
+// guards the torrent map and is held while a torrent is added, so the alert thread
+// never sees an alert of a torrent it does not know yet; alertMutex guards only the
+// "alerts are waiting" flag, set from libtorrent's own thread. They are taken in that
+// order, and a TorrentCore's mutex after torrentsMutex, never before it.
 
 #include "swarm/cache_folder.h"
 #include "swarm/swarm.h"
@@ -48,6 +51,7 @@ private:
     void dispatch(lt::alert *alert);
     std::shared_ptr<TorrentCore> find(const lt::torrent_handle &handle);
 
+    std::mutex addMutex;
     std::mutex torrentsMutex;
     std::map<lt::torrent_handle, std::weak_ptr<TorrentCore>> torrents;
     bool ended = false;

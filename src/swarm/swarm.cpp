@@ -125,6 +125,10 @@ std::unique_ptr<SwarmTorrent> Swarm::add(ParsedTorrent parsed, std::string &reas
     std::shared_ptr<SessionCore> core;
     {
         const std::lock_guard lock(m_startMutex);
+        if (m_ended) {
+            reason = "the swarm session has ended";
+            return nullptr;
+        }
         if (!m_core) {
             auto made = std::make_shared<SessionCore>(m_options);
             if (!made->start(reason))
@@ -151,6 +155,7 @@ void Swarm::shutDown()
     std::shared_ptr<SessionCore> core;
     {
         const std::lock_guard lock(m_startMutex);
+        m_ended = true;
         core = m_core;
     }
     if (core)

@@ -125,7 +125,8 @@ public:
     // The port the session accepts peers on; 0 before it started.
     int listenPort() const;
 
-    // Ends the session, bounded in time, and empties the cache unless keepFiles.
+    // Ends the session, bounded in time, and empties the cache unless keepFiles. An
+    // open() after it (or racing it on another thread) fails: no session is made again.
     void shutDown();
 
     const SwarmOptions &options() const { return m_options; }
@@ -137,6 +138,7 @@ private:
     SwarmOptions m_options;
     mutable std::mutex m_startMutex;
     std::shared_ptr<SessionCore> m_core;  // null until the first open()
+    bool m_ended = false;                 // shutDown() was called
 };
 
 }  // namespace btseeker::swarm

@@ -2,11 +2,13 @@
 // source = peers (and with service-then-peers when the service lists nothing, or lists
 // the files but gives no address) a magnet link fills the play list with the torrent's
 // video files and plays from a local seeder; the Next button and the rows play the
-// others, also after Stop; a .torrent brings its own trackers; "保存视频…" copies a
+// others, also after Stop; a play stopped (or its window closed) while the swarm still
+// opens its torrent never plays; a .torrent brings its own trackers; "保存视频…" copies a
 // complete file and refuses one that is not; a full cache disk ends the stream with a
 // box.
 
 #include "app/frame/companion_windows.h"
+#include "app/frame/frame_controls.h"
 #include "app/frame/main_window.h"
 #include "app/opening/local_open.h"
 #include "app/player/player_menu_controls.h"
@@ -22,6 +24,7 @@
 #include "swarm_world/made_torrents.h"
 
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -93,6 +96,8 @@ private slots:
     void anIdleWindowMakesNoSession();
     void aMagnetPlaysItsVideoFilesFromThePeers();
     void theSwarmPlaysTheRowTheServiceGaveNoAddressFor();
+    void aPlayStoppedWhileTheSwarmOpensNeverPlays_data();
+    void aPlayStoppedWhileTheSwarmOpensNeverPlays();
     void aTorrentFileBringsItsOwnTrackers();
     void aCompleteVideoIsSavedWhereTheUserChooses();
     void aFullCacheDiskEndsTheStreamWithABox();
@@ -183,6 +188,56 @@ void SwarmPlayTest::theSwarmPlaysTheRowTheServiceGaveNoAddressFor()
                               kPlayTimeoutMs);
     QCOMPARE(bound.window().companions().播放列表窗口->文件列表框->topLevelItemCount(), 3);
     QVERIFY(boxes.boxes.empty());  // the service's failure is not the user's concern
+}
+
+void SwarmPlayTest::aPlayStoppedWhileTheSwarmOpensNeverPlays_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("停止按钮") << QStringLiteral("stop");
+    QTest::newRow("结束播放并返回搜索") << QStringLiteral("end");
+    QTest::newRow("another page") << QStringLiteral("page");
+    QTest::newRow("window closed") << QStringLiteral("close");
+}
+
+void SwarmPlayTest::aPlayStoppedWhileTheSwarmOpensNeverPlays()
+{
+    QFETCH(QString, how);
+    testing::TempFolder folder;
+    const auto set = seedSet(folder, {"film.mp4"});
+    testing::TempFolder client;
+    btseeker::config::Settings settings = peerSettings(client, PlaySource::Peers);
+    settings.metadataTimeoutSeconds = 600;  // only a stop ends the wait within the test
+    auto bound = std::make_unique<playertest::PlayerWindow>(settings);
+    MainWindow &window = bound->window();
+    SwarmPlay &swarmPlay = *bound->player.swarmPlay;
+    QSignalSpy failed(&swarmPlay, &SwarmPlay::failed);
+    QSignalSpy listed(&swarmPlay, &SwarmPlay::filesListed);
+
+    // No peer is named: the metadata never comes. The first play: the session is still
+    // being made when the play is stopped.
+    swarmPlay.playLink(testing::magnetLink(set->torrent.infoHash, {}));
+    QCOMPARE(bound->player.playerPage->panel().caption(), QStringLiteral("正在从节点获取文件列表"));
+    if (how == QStringLiteral("close")) {
+        bound.reset();
+        QVERIFY(testing::listTree(client.path() / "cache").empty());
+        return;
+    }
+    if (how == QStringLiteral("stop"))
+        window.companions().播放控件窗口->停止按钮->click();
+    else if (how == QStringLiteral("end"))
+        window.playerMenu().actionEndPlay->trigger();
+    else
+        window.frame().高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kPlayTimeoutMs);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("无法从节点获取文件列表：stopped"));
+    QCOMPARE(listed.size(), 0);
+    QVERIFY(swarmPlay.streamAddress().empty());
+
+    // The same torrent, with its seeder, plays at once after it.
+    swarmPlay.playLink(set->link());
+    QTRY_COMPARE_WITH_TIMEOUT(playing(swarmPlay), std::string("film.mp4"), kPlayTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bound->player.playerPage->engine().GetState(), PlayerEngine::kPlaying,
+                              kPlayTimeoutMs);
 }
 
 void SwarmPlayTest::aTorrentFileBringsItsOwnTrackers()

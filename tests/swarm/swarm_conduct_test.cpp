@@ -1,5 +1,6 @@
 // How the swarm behaves around the streams: nothing made before first use, bad links,
-// Stop while the metadata is fetched, hostile names, and the cache at the end.
+// Stop while the metadata is fetched, opens from several threads, hostile names, and
+// the cache at the end.
 
 #include "swarm_test_support.h"
 #include "swarm_world/local_seeder.h"
@@ -15,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <latch>
 #include <thread>
 
 namespace {
@@ -99,6 +101,46 @@ TEST(SwarmConduct, StopDuringTheMetadataFetchEndsTheWait)
     EXPECT_FALSE(torrent->openFile(0, why));
     ::close(connection);
     ::close(silent);
+}
+
+TEST(SwarmConduct, ThreadsOpeningOneTorrentMeetOneAfterTheOtherAndNoneOpensAfterTheEnd)
+{
+    TempFolder folder;
+    const std::string link = magnetLink(std::string(40, 'B'), {});
+    {
+        Swarm ended(loopbackOptions(folder));
+        ended.shutDown();
+        std::string reason;
+        EXPECT_FALSE(ended.open(link, reason));
+        EXPECT_EQ(reason, "the swarm session has ended");
+        EXPECT_FALSE(ended.started());
+    }
+
+    // Each add replaces the one before it: one torrent is left, none is refused.
+    Swarm swarm(loopbackOptions(folder));
+    constexpr int kThreads = 6;
+    std::latch ready(kThreads);
+    std::vector<std::unique_ptr<btseeker::swarm::SwarmTorrent>> torrents(kThreads);
+    std::vector<std::string> reasons(kThreads);
+    std::vector<std::thread> opening;
+    for (int i = 0; i < kThreads; ++i) {
+        opening.emplace_back([&, i] {
+            ready.arrive_and_wait();
+            torrents[static_cast<std::size_t>(i)] = swarm.open(link, reasons[static_cast<std::size_t>(i)]);
+        });
+    }
+    for (std::thread &thread : opening)
+        thread.join();
+    int live = 0;
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_TRUE(torrents[static_cast<std::size_t>(i)]) << reasons[static_cast<std::size_t>(i)];
+        live += torrents[static_cast<std::size_t>(i)]->status().stopped ? 0 : 1;
+    }
+    EXPECT_EQ(live, 1);
+    swarm.shutDown();
+    std::string reason;
+    EXPECT_FALSE(swarm.open(link, reason));
+    EXPECT_EQ(reason, "the swarm session has ended");
 }
 
 TEST(SwarmConduct, NoMetadataWithinTheTimeSaysSo)

@@ -26,6 +26,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <mutex>
 
 namespace swarm = btseeker::swarm;
 using btseeker::playback::PlayerEngine;
@@ -79,12 +80,51 @@ bool isBareMagnetOf(const std::string &link, const std::string &infoHash)
 }
 
 struct ListingOutcome {
+    std::shared_ptr<swarm::SwarmTorrent> torrent;  // null when it could not be added
     bool listed = false;
     swarm::SwarmListing listing;
     std::string reason;
 };
 
 }  // namespace
+
+// The hand-off of the torrent the listing worker adds: the UI thread may stop the play
+// before the add has happened, while it happens or after it.
+class SwarmPlay::Opening {
+public:
+    // On the worker, once the torrent is added: false, the torrent stopped, when the
+    // play was stopped first.
+    bool keep(const std::shared_ptr<swarm::SwarmTorrent> &torrent)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_stopped) {
+                m_torrent = torrent;
+                return true;
+            }
+        }
+        torrent->stop();
+        return false;
+    }
+
+    // On the UI thread: the torrent, added or not yet, never downloads from now on.
+    void stop()
+    {
+        std::shared_ptr<swarm::SwarmTorrent> torrent;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            torrent = std::move(m_torrent);
+        }
+        if (torrent)
+            torrent->stop();
+    }
+
+private:
+    std::mutex m_mutex;
+    bool m_stopped = false;
+    std::shared_ptr<swarm::SwarmTorrent> m_torrent;
+};
 
 SwarmPlay::SwarmPlay(MainWindow &window, PlayerPage &player, OnlinePlay &online,
                      SearchPage *searchPage)
@@ -150,6 +190,9 @@ void SwarmPlay::stopTorrent()
         m_server->close();  // its reads end first: the engine sees the stream end
     m_server.reset();
     m_stream.reset();
+    if (m_opening)
+        m_opening->stop();
+    m_opening.reset();
     if (m_torrent)
         m_torrent->stop();
     m_torrent.reset();
@@ -194,31 +237,43 @@ void SwarmPlay::openSource(int wantedIndex)
     m_player.panel().showStatus(QStringLiteral("正在从节点获取文件列表"));
     if (!m_swarm)
         m_swarm = std::make_unique<swarm::Swarm>(swarm::optionsFromSettings(m_window.settings()));
-    std::string reason;
     // The file that will play first, for the swarm to keep once it knows the files.
-    const auto firstToPlay = [wanted = wantedIndex, preferred = m_source.preferredName](
-                                 const swarm::SwarmListing &listing) {
+    auto firstToPlay = [wanted = wantedIndex, preferred = m_source.preferredName](
+                           const swarm::SwarmListing &listing) {
         std::vector<swarm::SwarmFile> videos;
         std::copy_if(listing.files.begin(), listing.files.end(), std::back_inserter(videos),
                      [](const swarm::SwarmFile &file) { return isVideoPath(file.path); });
         return videos.empty() ? -1 : videos[static_cast<std::size_t>(rowToPlay(videos, wanted, preferred))].index;
     };
-    std::unique_ptr<swarm::SwarmTorrent> torrent =
-        m_source.torrentBytes.empty() ? m_swarm->open(m_source.magnetLink, reason, firstToPlay)
-                                      : m_swarm->openTorrentBytes(m_source.torrentBytes, reason);
-    if (!torrent) {
-        finishListing(false, {}, reason);
-        return;
-    }
-    m_torrent = std::move(torrent);
+    m_opening = std::make_shared<Opening>();
     const auto timeout = std::chrono::seconds(m_window.settings().metadataTimeoutSeconds);
+    // The add is the worker's: the first one makes the session, which alone holds its
+    // thread for tens of milliseconds (the system's trusted certificates are loaded).
     m_listing.start(
-        [torrent = m_torrent, timeout](const std::atomic<bool> &) {
+        [theSwarm = m_swarm.get(), link = m_source.magnetLink, bytes = m_source.torrentBytes,
+         firstToPlay = std::move(firstToPlay), opening = m_opening, timeout](const std::atomic<bool> &) {
             ListingOutcome outcome;
-            outcome.listed = torrent->waitForFiles(timeout, outcome.listing, outcome.reason);
+            std::shared_ptr<swarm::SwarmTorrent> torrent =
+                bytes.empty() ? theSwarm->open(link, outcome.reason, firstToPlay)
+                              : theSwarm->openTorrentBytes(bytes, outcome.reason);
+            if (!torrent)
+                return outcome;
+            if (opening->keep(torrent))
+                outcome.listed = torrent->waitForFiles(timeout, outcome.listing, outcome.reason);
+            else
+                outcome.reason = "stopped";
+            outcome.torrent = std::move(torrent);
             return outcome;
         },
-        [this](const ListingOutcome &outcome) {
+        [this, opening = m_opening](ListingOutcome outcome) {
+            if (opening == m_opening) {
+                m_opening.reset();
+                m_torrent = std::move(outcome.torrent);
+            } else {
+                // Stopped (so was its torrent) after the wait had ended: too late to play.
+                outcome.listed = false;
+                outcome.reason = "stopped";
+            }
             finishListing(outcome.listed, outcome.listing, outcome.reason);
         });
 }

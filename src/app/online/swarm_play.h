@@ -5,14 +5,16 @@
 // streams into the engine through a loopback server while it downloads. A row of that
 // list, chosen again after Stop, opens the torrent again.
 //
-// The swarm's session is made at the first such play, never before. The wait for the
-// metadata runs on a worker and ends when the torrent is stopped. The 停止按钮, "结束播放
-// 并返回搜索", leaving the player page and any other play stop the torrent at once (no
-// more downloading or uploading); so does a failure of the cache (its disk full), which
-// a box tells. While the engine waits on the stream (opening or buffering) 标签1 shows
-// the peers, the download speed and the buffered percent. "保存视频…" copies the file
-// playing, once it is complete and verified, where the user chooses.
-// Everything here runs on the UI thread, apart from the workers' waits and copies.
+// The swarm's session is made at the first such play, never before. A worker adds the
+// torrent (making the session first, at the first play) and waits for its metadata; the
+// wait ends when the torrent is stopped. The 停止按钮, "结束播放并返回搜索", leaving the
+// player page and any other play stop the torrent at once (no more downloading or
+// uploading), one the worker adds after them included; so does a failure of the cache
+// (its disk full), which a box tells. While the engine waits on the stream (opening or
+// buffering) 标签1 shows the peers, the download speed and the buffered percent.
+// "保存视频…" copies the file playing, once it is complete and verified, where the user
+// chooses.
+// Everything here runs on the UI thread, apart from the workers' opening, waits and copies.
 
 #include "app/jobs/cancellable_job.h"
 #include "app/online/online_play.h"
@@ -96,12 +98,17 @@ private:
     void showProgress();
     void endOnFailure(const btseeker::swarm::SwarmStatus &status);
 
+    class Opening;
+
     MainWindow &m_window;
     PlayerPage &m_player;
     OnlinePlay &m_online;
     SaveChooser m_chooseSavePath;
-    std::unique_ptr<btseeker::swarm::Swarm> m_swarm;  // made at the first play
-    std::shared_ptr<btseeker::swarm::SwarmTorrent> m_torrent;
+    // Made at the first play; the listing worker uses it, so it is declared before (and
+    // outlives) m_listing, whose end waits for the worker.
+    std::unique_ptr<btseeker::swarm::Swarm> m_swarm;
+    std::shared_ptr<btseeker::swarm::SwarmTorrent> m_torrent;  // once listed
+    std::shared_ptr<Opening> m_opening;  // the torrent the listing worker adds; null when none
     std::shared_ptr<btseeker::swarm::FileStream> m_stream;
     std::unique_ptr<btseeker::swarm::StreamServer> m_server;
     PeerSource m_source;       // of the play list
