@@ -206,7 +206,7 @@ TEST(SubtitleFiles, ReadOnceAndRefusedWhenNoRegularFileTooLargeOrTooCrowded)
         std::string path;
         std::string source;  // "" when refused
         std::string refusal;
-        std::string caption;  // the refusal's caption on the video
+        std::string caption = {};  // the refusal's caption on the video
     } cases[] = {
         {"UTF-8 as its text", file("a.srt", kUtf8Text), "memory://" + kUtf8Text, ""},
         {"GBK converted", file("g.srt", kGbkText), "memory://" + kUtf8Text, ""},
@@ -232,8 +232,9 @@ TEST(SubtitleFiles, ReadOnceAndRefusedWhenNoRegularFileTooLargeOrTooCrowded)
         SCOPED_TRACE(c.what);
         const SubtitleSource read = readSubtitleFile(c.path);
         EXPECT_EQ(read.refusal, c.refusal);
-        if (!c.refusal.empty())
+        if (!c.refusal.empty()) {
             EXPECT_EQ(subtitleRefusalCaption(c.path, read.refusal), c.caption);
+        }
         if (c.source == "*")
             EXPECT_TRUE(read.source.starts_with("memory://1\n"));
         else

@@ -242,10 +242,11 @@ TEST(Magnet, InfoHashDigits)
         SCOPED_TRACE(c.digits);
         const auto decoded = btseeker::torrent::decodeInfoHash(c.digits);
         ASSERT_EQ(decoded.has_value(), !c.bytes.empty());
-        if (decoded)
+        if (decoded) {
             EXPECT_EQ(btseeker::torrent::bytesToHex(
                           {reinterpret_cast<const char *>(decoded->data()), decoded->size()}),
                       c.bytes);
+        }
     }
 }
 
