@@ -157,7 +157,7 @@ bool finishPlayEntry(PlaybackState &state, const Resolution &resolution)
         return false;
     if (!resolution.ok) {
         state.streamCookie.clear();
-        state.lookupBusy = true;
+        finishOpen(state, OpenEnd::Failed);
         return false;
     }
     state.streamCookie = resolution.cookie;

@@ -83,9 +83,9 @@ PlayEntryStep beginPlayEntry(PlaybackState &state, int selectedRow, std::string_
                              std::string_view secondColumn);
 
 // UI thread, with the resolution: on success stores the cookie and the address and gives
-// true (open now). On failure streamCookie is emptied, lookupBusy stays set, playAddress
-// keeps its value and the result is false: the open step is skipped, so no stale address
-// is played. A cancelled resolution changes nothing and gives false.
+// true (open now). On failure streamCookie is emptied, the open ends as failed (nothing
+// pending, lookupBusy holding the failure text), playAddress keeps its value and the
+// result is false: the open step is skipped, so no stale address is played. A cancelled resolution changes nothing and gives false.
 bool finishPlayEntry(PlaybackState &state, const Resolution &resolution);
 
 // What openPlayAddress hands the engine, in this order: item 3, item 1105, Open.

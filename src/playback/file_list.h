@@ -81,7 +81,7 @@ FileListOutcome runFileListLookup(const std::string &lookupHash, const config::S
 
 // UI thread, with the outcome: keeps the last entry's texts and selects row 0 when rows
 // were listed (true: play that row now); on the failure path clears lookupBusy (after
-// the UI has shown the failure) and gives false. A cancelled outcome changes nothing.
+// the UI has shown the failure) and openPending, and gives false. A cancelled outcome changes nothing.
 bool finishFileListLookup(PlaybackState &state, const FileListOutcome &outcome);
 // UI thread, on the failure path before the failure shows: lookupBusy again (a closing
 // may have cleared it meanwhile), so that the failure text stays until

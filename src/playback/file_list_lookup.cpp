@@ -91,7 +91,7 @@ bool finishFileListLookup(PlaybackState &state, const FileListOutcome &outcome)
     if (outcome.cancelled)
         return false;
     if (outcome.service == FileListService::None) {
-        state.lookupBusy = false;
+        finishOpen(state, OpenEnd::Closed);  // nothing will be opened
         return false;
     }
     const FileListRow &last = outcome.rows.back();

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -128,6 +129,8 @@ void OnlinePlayTest::aHashTheWorldDoesNotKnowEndsInTheFailureBoxOnTheSearchPage(
     QCOMPARE(caption(window), QString());
     QVERIFY(bound.player.playerPage->panel().showsPicture());  // idleLogo again
     QVERIFY(!bound.player.playerPage->state().lookupBusy);
+    QVERIFY(!bound.player.playerPage->state().openPending);  // nothing is asked of the engine
+    QTRY_VERIFY(!window.companions().播放控件窗口->时钟1->isActive());  // its next tick stops it
     QCOMPARE(playList(window)->topLevelItemCount(), 0);
     QCOMPARE(bound.player.playerPage->engine().GetState(), PlayerEngine::kNothingOpen);
 }
@@ -158,8 +161,18 @@ void OnlinePlayTest::aRefusedResolutionShowsItsBoxAndOpensNothing()
     QVERIFY(player.engine().GetConfig(btseeker::playback::kStreamCookieItem).empty());
     QCOMPARE(engineStates.size(), 0);  // an Open would have reported 0 -> 1 at once
     QVERIFY(!player.panel().showsPicture());
+    QVERIFY(!player.state().openPending);  // the failure ended the open
     player.statusUpdater().step();  // the ticks keep the failure shown
     QCOMPARE(caption(window), kResolveFailure);
+
+    // Once the user has been on another page the player page is idle again, and the
+    // status updater has nothing to tick for elsewhere.
+    window.showSearchPage();
+    QTRY_VERIFY(!window.companions().播放控件窗口->时钟1->isActive());
+    window.showPlayerPage();
+    QCOMPARE(caption(window), QString());
+    QVERIFY(player.panel().showsPicture());
+    QVERIFY(!player.state().lookupBusy);
 }
 
 // The world's stream answers with bytes that are no video: the engine gives up on the

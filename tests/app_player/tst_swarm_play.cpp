@@ -14,6 +14,8 @@
 #include "app/player/player_menu_controls.h"
 #include "app/search/result_menu_controls.h"
 #include "app/online/swarm_play.h"
+#include "app/player/player_page.h"
+#include "app/player/player_page_status.h"
 #include "app/widgets/image_button.h"
 #include "player_test_support.h"
 #include "search/result_store.h"
@@ -26,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -101,6 +104,7 @@ private slots:
     void aTorrentFileBringsItsOwnTrackers();
     void aCompleteVideoIsSavedWhereTheUserChooses();
     void aFullCacheDiskEndsTheStreamWithABox();
+    void captionsStayWhileTheyHoldOnThePlayerPage();
 };
 
 void SwarmPlayTest::anIdleWindowMakesNoSession()
@@ -344,6 +348,62 @@ void SwarmPlayTest::aFullCacheDiskEndsTheStreamWithABox()
     bound.player.onlinePlay->playRow(0);
     QTRY_COMPARE_WITH_TIMEOUT(bound.player.playerPage->engine().GetState(), PlayerEngine::kPlaying,
                               kPlayTimeoutMs);
+}
+
+// The status updater's ticks on the player page leave a waiting caption while the wait
+// lasts and a failure until the user leaves the page or plays again; leaving gives a
+// wait up, and the page is idle when he comes back.
+void SwarmPlayTest::captionsStayWhileTheyHoldOnThePlayerPage()
+{
+    testing::TempFolder folder;
+    const auto set = seedSet(folder, {"film.mp4"});
+    testing::TempFolder textFolder;
+    const auto textOnly = seedSet(textFolder, {});
+    testing::TempFolder client;
+    playertest::PlayerWindow bound(peerSettings(client, PlaySource::Peers));
+    MainWindow &window = bound.window();
+    PlayerPage &player = *bound.player.playerPage;
+    SwarmPlay &swarmPlay = *bound.player.swarmPlay;
+    QSignalSpy failed(&swarmPlay, &SwarmPlay::failed);
+    const auto held = [&](const QString &text) {
+        player.statusUpdater().step();  // a tick of 时钟1
+        return player.panel().caption() == text && !player.panel().showsPicture();
+    };
+    const auto idleAfterAVisitElsewhere = [&] {
+        window.showSearchPage();
+        QTimer *ticker = window.companions().播放控件窗口->时钟1;
+        const bool quiet = QTest::qWaitFor([ticker] { return !ticker->isActive(); });
+        window.showPlayerPage();
+        return quiet && player.panel().caption().isEmpty() && player.panel().showsPicture()
+               && !player.state().lookupBusy && !player.state().openPending;
+    };
+
+    // No peer answers: the wait for the file list shows until the user leaves.
+    swarmPlay.playLink(testing::magnetLink(std::string(40, 'a'), {"x.pe=127.0.0.1:1"}));
+    QVERIFY(held(QStringLiteral("正在从节点获取文件列表")));
+    QVERIFY(idleAfterAVisitElsewhere());
+    QCOMPARE(failed.size(), 0);  // given up, not failed
+
+    swarmPlay.playLink(textOnly->link());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kPlayTimeoutMs);
+    QCOMPARE(failed.last().first().toString(), QStringLiteral("这个资源里没有视频文件"));
+    QVERIFY(held(QStringLiteral("这个资源里没有视频文件")));
+    QVERIFY(!player.state().openPending);
+    QVERIFY(idleAfterAVisitElsewhere());
+
+    // A file the torrent does not hold, asked for while another plays.
+    PlayerEngine &engine = player.engine();
+    swarmPlay.playLink(set->link());
+    QTRY_COMPARE_WITH_TIMEOUT(engine.GetState(), PlayerEngine::kPlaying, kPlayTimeoutMs);
+    swarmPlay.playFile(99);
+    QCOMPARE(failed.size(), 2);
+    const QString text = failed.last().first().toString();
+    QVERIFY2(text.startsWith(QStringLiteral("无法播放：")), qPrintable(text));
+    QTRY_COMPARE(engine.GetState(), PlayerEngine::kNothingOpen);
+    QVERIFY(held(text));
+    bound.player.onlinePlay->playRow(0);  // the next play takes the page over
+    QTRY_COMPARE_WITH_TIMEOUT(engine.GetState(), PlayerEngine::kPlaying, kPlayTimeoutMs);
+    QTRY_COMPARE(player.panel().caption(), QString());
 }
 
 QTEST_MAIN(SwarmPlayTest)

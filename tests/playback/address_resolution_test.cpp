@@ -168,6 +168,7 @@ TEST_F(PlayEntryTest, FailedResolutionSkipsTheOpenAndKeepsNoStaleCookie)
     state.streamCookie = "OLD";
     state.lookupBusy = false;
     EXPECT_FALSE(playEntry(0, "0 a.mp4 1K"));  // the service gives no answer
+    EXPECT_FALSE(state.openPending);  // the open ended, failed
     ASSERT_TRUE(last.failure);
     EXPECT_EQ(last.failure->text, gbk("解析失败：请重试或换个资源播放"));
     EXPECT_EQ(last.failure->caption, gbk("解析错误"));

@@ -251,9 +251,10 @@ TEST_F(FileListLookupTest, BothServicesFailingEndsInTheFailurePath)
         EXPECT_EQ(services.asked.size(), configured ? 2u : 0u);
 
         PlaybackState state;
-        state.lookupBusy = true;
+        state.lookupBusy = state.openPending = true;
         EXPECT_FALSE(finishFileListLookup(state, outcome));
         EXPECT_FALSE(state.lookupBusy);
+        EXPECT_FALSE(state.openPending);  // nothing will be opened
     }
 }
 

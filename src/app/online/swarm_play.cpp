@@ -179,6 +179,10 @@ bool SwarmPlay::playingFileComplete() const
 
 void SwarmPlay::stop()
 {
+    if (m_listing.running()) {  // the wait for the file list is given up, not failed
+        m_listing.cancel();
+        m_player.abandonOnlinePlay();
+    }
     stopTorrent();
     m_window.playerMenu().actionSaveVideo->setVisible(false);
 }
@@ -233,6 +237,7 @@ void SwarmPlay::openSource(int wantedIndex)
     m_wantedIndex = wantedIndex;
     m_online.takeOverPlayList();
     m_player.engine().Close();
+    m_player.beginLookup(btseeker::torrent::readMagnetHash(m_source.magnetLink).hash);
     m_window.showPlayerPage();
     m_player.panel().showStatus(QStringLiteral("正在从节点获取文件列表"));
     if (!m_swarm)
@@ -294,7 +299,7 @@ void SwarmPlay::finishListing(bool listed, const swarm::SwarmListing &listing,
         const QString text = listed ? QStringLiteral("这个资源里没有视频文件")
                                     : QStringLiteral("无法从节点获取文件列表：")
                                           + QString::fromStdString(reason);
-        m_player.panel().showStatus(text);
+        m_player.reportOpenFailure(text);
         emit failed(text);
         return;
     }
@@ -335,7 +340,8 @@ void SwarmPlay::playFile(int index)
     else if (m_stream)
         reason = "no video file " + std::to_string(index) + " in the torrent";
     if (!m_server) {
-        m_player.panel().showStatus(QStringLiteral("无法播放：") + QString::fromStdString(reason));
+        m_player.engine().Close();  // a file that played before ends here, with its closing
+        m_player.reportOpenFailure(QStringLiteral("无法播放：") + QString::fromStdString(reason));
         emit failed(m_player.panel().caption());
         return;
     }
@@ -376,10 +382,7 @@ void SwarmPlay::endOnFailure(const swarm::SwarmStatus &status)
                              ? QStringLiteral("缓存文件夹所在的磁盘已满，边下边播已停止。请腾出磁盘空间，"
                                               "或在设置里把 [peers] cacheFolder 换到别的磁盘。")
                              : QStringLiteral("边下边播已停止：") + QString::fromStdString(status.failure);
-    const auto show = [this, text] {
-        m_player.holdLookupFailure();
-        m_player.panel().showStatus(text);
-    };
+    const auto show = [this, text] { m_player.reportOpenFailure(text); };
     if (m_player.engine().GetState() == PlayerEngine::kNothingOpen) {
         show();
     } else {

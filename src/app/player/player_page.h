@@ -84,6 +84,9 @@ public:
 
     // 标签1's text for an open that failed.
     static QString openFailureText(btseeker::playback::PlayerEngine::OpenFailure failure);
+    // A play that ended without playing: nothing is pending any more, and text stays on
+    // 标签1 while nothing is open, until the user leaves the page or the next closing.
+    void reportOpenFailure(const QString &text);
     // How long the engine may stay in the opening state before the open counts as failed.
     int openTimeoutMs() const;
 
@@ -131,7 +134,6 @@ private:
 
     void createEngine();
     void engineTransition(int oldState, int newState);
-    void reportOpenFailure(const QString &text);
     void bindControlBar();
     void bindOverlay();
     void bindMenu();
