@@ -382,10 +382,13 @@ void SwarmPlayTest::captionsStayWhileTheyHoldOnThePlayerPage()
     swarmPlay.playLink(testing::magnetLink(std::string(40, 'a'), {"x.pe=127.0.0.1:1"}));
     QVERIFY(held(QStringLiteral("正在从节点获取文件列表")));
     QVERIFY(idleAfterAVisitElsewhere());
-    QCOMPARE(failed.size(), 0);  // given up, not failed
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kPlayTimeoutMs);  // the wait's end: stopped
+    player.statusUpdater().step();  // the page stays idle
+    QVERIFY(player.panel().caption().isEmpty() && player.panel().showsPicture());
+    QVERIFY(!player.state().lookupBusy && !player.state().openPending);
 
     swarmPlay.playLink(textOnly->link());
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kPlayTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, kPlayTimeoutMs);
     QCOMPARE(failed.last().first().toString(), QStringLiteral("这个资源里没有视频文件"));
     QVERIFY(held(QStringLiteral("这个资源里没有视频文件")));
     QVERIFY(!player.state().openPending);
@@ -396,7 +399,7 @@ void SwarmPlayTest::captionsStayWhileTheyHoldOnThePlayerPage()
     swarmPlay.playLink(set->link());
     QTRY_COMPARE_WITH_TIMEOUT(engine.GetState(), PlayerEngine::kPlaying, kPlayTimeoutMs);
     swarmPlay.playFile(99);
-    QCOMPARE(failed.size(), 2);
+    QCOMPARE(failed.size(), 3);
     const QString text = failed.last().first().toString();
     QVERIFY2(text.startsWith(QStringLiteral("无法播放：")), qPrintable(text));
     QTRY_COMPARE(engine.GetState(), PlayerEngine::kNothingOpen);

@@ -179,10 +179,8 @@ bool SwarmPlay::playingFileComplete() const
 
 void SwarmPlay::stop()
 {
-    if (m_listing.running()) {  // the wait for the file list is given up, not failed
-        m_listing.cancel();
+    if (m_opening)  // the wait for the file list is given up: nothing is pending now
         m_player.abandonOnlinePlay();
-    }
     stopTorrent();
     m_window.playerMenu().actionSaveVideo->setVisible(false);
 }
@@ -271,7 +269,8 @@ void SwarmPlay::openSource(int wantedIndex)
             return outcome;
         },
         [this, opening = m_opening](ListingOutcome outcome) {
-            if (opening == m_opening) {
+            const bool givenUp = opening != m_opening;
+            if (!givenUp) {
                 m_opening.reset();
                 m_torrent = std::move(outcome.torrent);
             } else {
@@ -279,12 +278,12 @@ void SwarmPlay::openSource(int wantedIndex)
                 outcome.listed = false;
                 outcome.reason = "stopped";
             }
-            finishListing(outcome.listed, outcome.listing, outcome.reason);
+            finishListing(outcome.listed, outcome.listing, outcome.reason, givenUp);
         });
 }
 
 void SwarmPlay::finishListing(bool listed, const swarm::SwarmListing &listing,
-                              const std::string &reason)
+                              const std::string &reason, bool givenUp)
 {
     m_files.clear();
     if (listed) {
@@ -299,7 +298,8 @@ void SwarmPlay::finishListing(bool listed, const swarm::SwarmListing &listing,
         const QString text = listed ? QStringLiteral("这个资源里没有视频文件")
                                     : QStringLiteral("无法从节点获取文件列表：")
                                           + QString::fromStdString(reason);
-        m_player.reportOpenFailure(text);
+        if (!givenUp)  // else the player is idle already
+            m_player.reportOpenFailure(text);
         emit failed(text);
         return;
     }

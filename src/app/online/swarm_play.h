@@ -92,8 +92,9 @@ private:
     // Opens m_source and lists its files; then plays the row of file wantedIndex, or of
     // the preferred name, or the first.
     void openSource(int wantedIndex);
+    // givenUp: the play was stopped while the listing ran.
     void finishListing(bool listed, const btseeker::swarm::SwarmListing &listing,
-                       const std::string &reason);
+                       const std::string &reason, bool givenUp);
     void stopTorrent();
     void showProgress();
     void endOnFailure(const btseeker::swarm::SwarmStatus &status);
