@@ -233,7 +233,7 @@ void SwarmPlayTest::aPlayStoppedWhileTheSwarmOpensNeverPlays()
     else
         window.frame().高级选择夹1->setCurrentIndex(MainWindow::SearchPage);
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kPlayTimeoutMs);
-    QCOMPARE(failed.first().first().toString(), QStringLiteral("无法从节点获取文件列表：stopped"));
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("无法从节点获取文件列表：已停止"));
     QCOMPARE(listed.size(), 0);
     QVERIFY(swarmPlay.streamAddress().empty());
 

@@ -11,6 +11,7 @@
 #include "app/search/search_page.h"
 #include "app/widgets/image_button.h"
 #include "base/atomic_file.h"
+#include "swarm/failure_text.h"
 #include "swarm/file_stream.h"
 #include "swarm/stream_server.h"
 #include "torrent/magnet.h"
@@ -85,6 +86,12 @@ struct ListingOutcome {
     swarm::SwarmListing listing;
     std::string reason;
 };
+
+// A reason of the swarm's, in the interface's words.
+QString failureText(const std::string &reason)
+{
+    return QString::fromStdString(swarm::swarmFailureText(reason));
+}
 
 }  // namespace
 
@@ -296,8 +303,7 @@ void SwarmPlay::finishListing(bool listed, const swarm::SwarmListing &listing,
     if (m_files.empty()) {
         stop();
         const QString text = listed ? QStringLiteral("这个资源里没有视频文件")
-                                    : QStringLiteral("无法从节点获取文件列表：")
-                                          + QString::fromStdString(reason);
+                                    : QStringLiteral("无法从节点获取文件列表：") + failureText(reason);
         if (!givenUp)  // else the player is idle already
             m_player.reportOpenFailure(text);
         emit failed(text);
@@ -338,10 +344,10 @@ void SwarmPlay::playFile(int index)
     if (m_stream && file != m_files.end())
         m_server = swarm::StreamServer::start(m_stream, file->path, reason);
     else if (m_stream)
-        reason = "no video file " + std::to_string(index) + " in the torrent";
+        reason = "no file " + std::to_string(index) + " in the torrent";
     if (!m_server) {
         m_player.engine().Close();  // a file that played before ends here, with its closing
-        m_player.reportOpenFailure(QStringLiteral("无法播放：") + QString::fromStdString(reason));
+        m_player.reportOpenFailure(QStringLiteral("无法播放：") + failureText(reason));
         emit failed(m_player.panel().caption());
         return;
     }
@@ -381,7 +387,7 @@ void SwarmPlay::endOnFailure(const swarm::SwarmStatus &status)
     const QString text = status.diskFull
                              ? QStringLiteral("缓存文件夹所在的磁盘已满，边下边播已停止。请腾出磁盘空间，"
                                               "或在设置里把 [peers] cacheFolder 换到别的磁盘。")
-                             : QStringLiteral("边下边播已停止：") + QString::fromStdString(status.failure);
+                             : QStringLiteral("边下边播已停止：") + failureText(status.failure);
     const auto show = [this, text] { m_player.reportOpenFailure(text); };
     if (m_player.engine().GetState() == PlayerEngine::kNothingOpen) {
         show();
