@@ -63,6 +63,7 @@ private slots:
     void cleanup();
     void oneStepPerStateAndProgress();
     void bufferingEndsWithAnOpaquePanelAgain();
+    void aFillingStreamSaysItsOwnProgressWhileOpeningAndBuffering();
     void aStallingStreamShowsTheBufferingCaptionAndPicture();
     void transitionsEndOpensAndClosingsBetweenTicks();
     void everyCaptionFitsWithinTheLabel();
@@ -178,6 +179,23 @@ void PlayerStatusTest::bufferingEndsWithAnOpaquePanelAgain()
     QVERIFY(!m_panel->translucent());
     QCOMPARE(panel->windowOpacity(), 1.0);
     QVERIFY(panel->isVisible());
+}
+
+// A stream from the swarm says how it fills (peers, speed, buffered share) where the
+// engine's own waiting captions would stand; without it they are back.
+void PlayerStatusTest::aFillingStreamSaysItsOwnProgressWhileOpeningAndBuffering()
+{
+    const QString progress = QStringLiteral("节点 2，下载 512 KB/s，已缓冲 40%");
+    m_updater->setStreamProgress(progress);
+    stepWith({0, 1});
+    QCOMPARE(m_panel->caption(), progress);
+    stepWith({37, 4});
+    QCOMPARE(m_panel->caption(), progress);
+    stepWith({0, 5});
+    QCOMPARE(m_panel->caption(), QString());
+    m_updater->setStreamProgress({});
+    stepWith({0, 1});
+    QCOMPARE(m_panel->caption(), QStringLiteral("正在打开视频"));
 }
 
 // The real engine on a stream that stalls part-way: while it waits, 标签1 shows the

@@ -8,6 +8,7 @@
 #include "app/player/player_menu_controls.h"
 #include "app/search/result_menu_controls.h"
 #include "app/player/player_page.h"
+#include "app/player/player_page_status.h"
 #include "app/search/search_page.h"
 #include "app/widgets/image_button.h"
 #include "base/atomic_file.h"
@@ -189,6 +190,7 @@ void SwarmPlay::stop()
     if (m_opening)  // the wait for the file list is given up: nothing is pending now
         m_player.abandonOnlinePlay();
     stopTorrent();
+    m_player.statusUpdater().setStreamProgress({});
     m_window.playerMenu().actionSaveVideo->setVisible(false);
 }
 
@@ -356,6 +358,7 @@ void SwarmPlay::playFile(int index)
     m_player.engine().Close();
     m_player.openAddress(m_server->address());
     m_progress->start();
+    showProgress();
 }
 
 void SwarmPlay::showProgress()
@@ -367,15 +370,13 @@ void SwarmPlay::showProgress()
         endOnFailure(status);
         return;
     }
-    const int state = m_player.engine().GetState();
-    if (state != PlayerEngine::kOpening && state != PlayerEngine::kBuffering)
-        return;
+    // The status step shows it while the engine opens or waits for the stream.
     const QString text = status.peers == 0 ? QStringLiteral("正在寻找节点")
                                            : QStringLiteral("节点 %1，下载 %2 KB/s，已缓冲 %3%")
                                                  .arg(status.peers)
                                                  .arg(status.downloadBytesPerSecond / 1024)
                                                  .arg(m_stream->bufferedPercent());
-    m_player.panel().showStatus(text);
+    m_player.statusUpdater().setStreamProgress(text);
 }
 
 // The torrent stopped on its own (the cache's disk): nothing more can come, so the

@@ -136,13 +136,14 @@ void PlayerStatusUpdater::showLoading(int progress, int state)
     if (state == PlayerEngine::kNothingOpen && !m_state.lookupBusy && !m_state.openPending)
         m_panel.showIdle();
     if (state == PlayerEngine::kOpening)
-        m_panel.setCaption(QStringLiteral("正在打开视频"));
+        m_panel.setCaption(m_streamProgress.isEmpty() ? QStringLiteral("正在打开视频") : m_streamProgress);
 
     if (progress > 0) {
         m_panel.setTranslucent(true);
         m_panel.setShown(playerPageShown());
-        m_panel.setCaption(QStringLiteral("正在缓冲，已完成") + QString::number(progress)
-                           + QLatin1Char('%'));
+        m_panel.setCaption(m_streamProgress.isEmpty() ? QStringLiteral("正在缓冲，已完成")
+                                                            + QString::number(progress) + QLatin1Char('%')
+                                                      : m_streamProgress);
     } else if (mediumOpen(state)) {
         m_panel.setShown(false);
         m_panel.setCaption({});
