@@ -186,14 +186,14 @@ void PlayerStatusTest::bufferingEndsWithAnOpaquePanelAgain()
 void PlayerStatusTest::aFillingStreamSaysItsOwnProgressWhileOpeningAndBuffering()
 {
     const QString progress = QStringLiteral("节点 2，下载 512 KB/s，已缓冲 40%");
-    m_updater->setStreamProgress(progress);
+    m_updater->setStreamProgress([progress] { return progress; });
     stepWith({0, 1});
     QCOMPARE(m_panel->caption(), progress);
     stepWith({37, 4});
     QCOMPARE(m_panel->caption(), progress);
     stepWith({0, 5});
     QCOMPARE(m_panel->caption(), QString());
-    m_updater->setStreamProgress({});
+    m_updater->setStreamProgress([] { return QString(); });
     stepWith({0, 1});
     QCOMPARE(m_panel->caption(), QStringLiteral("正在打开视频"));
 }

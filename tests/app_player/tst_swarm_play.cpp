@@ -147,6 +147,7 @@ void SwarmPlayTest::aMagnetPlaysItsVideoFilesFromThePeers()
         QTRY_COMPARE_WITH_TIMEOUT(engine.GetState(), PlayerEngine::kPlaying, kPlayTimeoutMs);
         QVERIFY(swarmPlay.streamAddress().starts_with("http://127.0.0.1:"));
         QCOMPARE(playing(swarmPlay), order[0]);
+        QTRY_VERIFY(!swarmPlay.streamProgress().isEmpty());
 
         // The Next button, twice: each time the row after the one the swarm played.
         for (const int row : {1, 2}) {
@@ -165,6 +166,11 @@ void SwarmPlayTest::aMagnetPlaysItsVideoFilesFromThePeers()
         QTRY_COMPARE_WITH_TIMEOUT(playing(swarmPlay), order[1], kPlayTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(engine.GetState(), PlayerEngine::kPlaying, kPlayTimeoutMs);
         QCOMPARE(services.requestsContaining("address.test"), 0);
+
+        // Another medium takes the engine over: its captions are no longer the swarm's.
+        QTRY_VERIFY(!swarmPlay.streamProgress().isEmpty());
+        bound.player.playerPage->openAddress(BTSEEKER_SAMPLE_VIDEO);
+        QCOMPARE(swarmPlay.streamProgress(), QString());
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -141,6 +142,9 @@ SwarmPlay::SwarmPlay(MainWindow &window, PlayerPage &player, OnlinePlay &online,
 {
     m_progress->setInterval(500);
     connect(m_progress, &QTimer::timeout, this, &SwarmPlay::showProgress);
+    m_player.statusUpdater().setStreamProgress([self = QPointer<SwarmPlay>(this)] {
+        return self ? self->streamProgress() : QString();
+    });
     if (searchPage) {
         connect(m_window.resultMenu().actionPlayFromPeers, &QAction::triggered, this, [this, searchPage] {
             if (const auto result = searchPage->resultAt(searchPage->selectedResult()))
@@ -178,6 +182,12 @@ SwarmPlay::~SwarmPlay()
         m_swarm->shutDown();
 }
 
+QString SwarmPlay::streamProgress() const
+{
+    const bool enginePlaysTheStream = m_server && m_player.state().playAddress == m_server->address();
+    return enginePlaysTheStream ? m_progressText : QString();
+}
+
 std::string SwarmPlay::streamAddress() const { return m_server ? m_server->address() : std::string(); }
 
 bool SwarmPlay::playingFileComplete() const
@@ -190,7 +200,7 @@ void SwarmPlay::stop()
     if (m_opening)  // the wait for the file list is given up: nothing is pending now
         m_player.abandonOnlinePlay();
     stopTorrent();
-    m_player.statusUpdater().setStreamProgress({});
+    m_progressText.clear();
     m_window.playerMenu().actionSaveVideo->setVisible(false);
 }
 
@@ -376,7 +386,7 @@ void SwarmPlay::showProgress()
                                                  .arg(status.peers)
                                                  .arg(status.downloadBytesPerSecond / 1024)
                                                  .arg(m_stream->bufferedPercent());
-    m_player.statusUpdater().setStreamProgress(text);
+    m_progressText = text;
 }
 
 // The torrent stopped on its own (the cache's disk): nothing more can come, so the

@@ -59,6 +59,9 @@ public:
     bool sessionStarted() const { return m_swarm && m_swarm->started(); }
     // The address the engine plays, empty when nothing streams.
     std::string streamAddress() const;
+    // How the stream fills (peers, download speed, buffered share) while the engine plays
+    // it; empty when nothing streams or another medium has taken the engine over.
+    QString streamProgress() const;
     // Whether every piece of the file playing is verified.
     bool playingFileComplete() const;
     // The torrent file streaming: its torrent's info hash (40 upper-case hex digits), its
@@ -118,6 +121,7 @@ private:
     int m_playingIndex = -1;   // the file streaming; -1: none
     std::vector<btseeker::swarm::SwarmFile> m_files;
     QTimer *m_progress;
+    QString m_progressText;  // the last sample of the stream's progress
     QMetaObject::Connection m_failureShown;  // shows a failure once the engine has closed
     btseeker::app::CancellableJob m_listing{this};
     btseeker::app::CancellableJob m_saving{this};

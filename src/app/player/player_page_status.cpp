@@ -135,15 +135,16 @@ void PlayerStatusUpdater::showLoading(int progress, int state)
 {
     if (state == PlayerEngine::kNothingOpen && !m_state.lookupBusy && !m_state.openPending)
         m_panel.showIdle();
+    const QString stream = m_streamProgress ? m_streamProgress() : QString();
     if (state == PlayerEngine::kOpening)
-        m_panel.setCaption(m_streamProgress.isEmpty() ? QStringLiteral("正在打开视频") : m_streamProgress);
+        m_panel.setCaption(stream.isEmpty() ? QStringLiteral("正在打开视频") : stream);
 
     if (progress > 0) {
         m_panel.setTranslucent(true);
         m_panel.setShown(playerPageShown());
-        m_panel.setCaption(m_streamProgress.isEmpty() ? QStringLiteral("正在缓冲，已完成")
-                                                            + QString::number(progress) + QLatin1Char('%')
-                                                      : m_streamProgress);
+        m_panel.setCaption(stream.isEmpty() ? QStringLiteral("正在缓冲，已完成")
+                                                  + QString::number(progress) + QLatin1Char('%')
+                                            : stream);
     } else if (mediumOpen(state)) {
         m_panel.setShown(false);
         m_panel.setCaption({});

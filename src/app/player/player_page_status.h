@@ -46,10 +46,10 @@ public:
     // Runs when the engine reports the closing state (the player leaves full screen).
     void setClosingAction(std::function<void()> action) { m_closingAction = std::move(action); }
 
-    // What a stream still filling says of itself (from the swarm: its peers, speed and
-    // buffered share), shown in place of the engine's own waiting captions while the
-    // medium opens or buffers; empty when the stream has nothing to say.
-    void setStreamProgress(const QString &text) { m_streamProgress = text; }
+    // What the stream the engine plays says of itself as it fills (from the swarm: its
+    // peers, speed and buffered share), asked at each step and shown in place of the
+    // engine's own waiting captions while the medium opens or buffers; empty for none.
+    void setStreamProgress(std::function<QString()> progress) { m_streamProgress = std::move(progress); }
 
     // "HH:MM:SS", each field the last two digits of "0" + its decimal value.
     static QString timeText(int seconds);
@@ -84,7 +84,7 @@ private:
     btseeker::playback::PlaybackState &m_state;
     PlayerStatusEngine m_engine;
     std::function<void()> m_closingAction;
-    QString m_streamProgress;
+    std::function<QString()> m_streamProgress;
     QTimer *m_ticker = nullptr;
     int m_durationSeconds = -1;
     int m_positionSeconds = -1;
